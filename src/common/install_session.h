@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvel {
+
+class Drives;
+class Transfer;
+
+// What an installer routine sees of the download: the server, the account
+// folder, the unit, the per-category status line, and the count of files that
+// did not reach the unit. Every getter reads the windows' state at the moment
+// it is called.
+class InstallSession {
+public:
+    virtual ~InstallSession() = default;
+
+    virtual QString urlServeur() const = 0;
+    virtual QString dossierCompte() = 0;          // the password as typed
+    virtual QString racineGps() = 0;              // "E:\"
+    virtual QStringList serverMapFolders() = 0;   // the ten server-sent names
+    // Makes the per-category line visible, then captions it.
+    virtual void showCategoryLine(const QString &caption) = 0;
+    virtual Transfer &transfer() = 0;
+    virtual Drives &drives() = 0;
+    // Counts files of this run that did not reach the unit.
+    virtual void countMissing(int files = 1) = 0;
+};
+
+} // namespace tarvel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace tarvel {
+
+// The wall clock to the whole second, and the one way the program waits on it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // Current time, counted in whole seconds.
+    virtual qint64 currentSecond() const = 0;
+
+    // Sleeps until a window event is pending or the next whole second begins,
+    // then runs the pending events. Costs no CPU while idle.
+    virtual void waitForEventsOrNextSecond() = 0;
+};
+
+// The system clock; waits on the Qt event loop.
+class SystemClock : public Clock {
+public:
+    qint64 currentSecond() const override;
+    void waitForEventsOrNextSecond() override;
+};
+
+} // namespace tarvel

@@ -1,0 +1,234 @@
+#include "platform/filesystem_drives.h"
+
+#include "platform/fat_attributes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace tarvel {
+
+namespace winpath {
+
+QStringList components(const QString &windowsPath)
+{
+    QString rest = windowsPath;
+    if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':'))
+        rest = rest.mid(2);
+    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+bool wildcardMatch(const QString &pattern, const QString &name)
+{
+    QString effective = pattern;
+    if (effective.endsWith(QLatin1String("*.*")))
+        effective.chop(2); // "*.*" at the end takes names without a dot too
+    QString expression;
+    for (const QChar c : effective) {
+        if (c == QLatin1Char('*'))
+            expression += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression re(QRegularExpression::anchoredPattern(expression),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+} // namespace winpath
+
+namespace {
+
+// The stored name in dir that matches name: the exact spelling first, then
+// without regard to case. Empty when there is none.
+QString storedName(const QString &dir, const QString &name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    const QFileInfo exact(dir + QLatin1Char('/') + name);
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (exact.exists() && entries.contains(name))
+        return name;
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return QString();
+}
+
+QChar driveLetter(const QString &windowsPath)
+{
+    if (windowsPath.size() < 2 || windowsPath.at(1) != QLatin1Char(':'))
+        return QChar();
+    return windowsPath.at(0).toUpper();
+}
+
+} // namespace
+
+FileSystemDrives::FileSystemDrives(QList<DriveEntry> table)
+{
+    setTable(table);
+}
+
+void FileSystemDrives::setTable(const QList<DriveEntry> &table)
+{
+    m_table.clear();
+    for (const DriveEntry &entry : table)
+        m_table.insert(entry.letter.toUpper(), entry);
+}
+
+const DriveEntry *FileSystemDrives::entryFor(const QString &windowsPath) const
+{
+    const auto it = m_table.constFind(driveLetter(windowsPath));
+    return it == m_table.constEnd() ? nullptr : &it.value();
+}
+
+QString FileSystemDrives::resolve(const QString &windowsPath, bool *allExist) const
+{
+    if (allExist)
+        *allExist = false;
+    const DriveEntry *entry = entryFor(windowsPath);
+    if (!entry || entry->mountPoint.isEmpty())
+        return QString();
+    const QString afterColon = windowsPath.mid(2);
+    if (!afterColon.startsWith(QLatin1Char('\\')) && !afterColon.isEmpty())
+        return QString();
+    QString real = QDir::cleanPath(entry->mountPoint);
+    bool exists = QFileInfo(real).isDir();
+    for (const QString &component : winpath::components(windowsPath)) {
+        if (component == QLatin1String(".") || component == QLatin1String(".."))
+            return QString(); // never leave the drive
+        const QString stored = exists ? storedName(real, component) : QString();
+        if (stored.isEmpty())
+            exists = false;
+        real += QLatin1Char('/') + (stored.isEmpty() ? component : stored);
+    }
+    if (allExist)
+        *allExist = exists;
+    return real;
+}
+
+bool FileSystemDrives::isHiddenOrSystem(const QString &realPath) const
+{
+    bool fatHidden = false;
+    if (readFatHiddenOrSystem(realPath, &fatHidden))
+        return fatHidden;
+    return QFileInfo(realPath).fileName().startsWith(QLatin1Char('.'));
+}
+
+int FileSystemDrives::driveType(const QString &root)
+{
+    const DriveEntry *entry = entryFor(root);
+    return entry ? entry->typeCode : kDriveNoRootDir;
+}
+
+QString FileSystemDrives::findName(const QString &path, bool includeFolders)
+{
+    bool exists = false;
+    const QString real = resolve(path, &exists);
+    if (real.isEmpty() || !exists)
+        return QString();
+    const QFileInfo info(real);
+    if (info.isDir() && !includeFolders)
+        return QString();
+    if (!info.isDir() && !info.isFile())
+        return QString();
+    if (isHiddenOrSystem(real))
+        return QString();
+    return info.fileName();
+}
+
+Probe FileSystemDrives::folderExists(const QString &path)
+{
+    bool exists = false;
+    const QString real = resolve(path, &exists);
+    if (real.isEmpty())
+        return entryFor(path) ? Probe::Failed : Probe::Absent;
+    return exists && QFileInfo(real).isDir() ? Probe::Present : Probe::Absent;
+}
+
+bool FileSystemDrives::createFolder(const QString &path)
+{
+    bool exists = false;
+    const QString real = resolve(path, &exists);
+    if (real.isEmpty() || exists)
+        return false;
+    const QFileInfo info(real);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return false;
+    return QDir().mkdir(real);
+}
+
+bool FileSystemDrives::copyFile(const QString &from, const QString &to)
+{
+    bool exists = false;
+    const QString source = resolve(from, &exists);
+    if (source.isEmpty() || !exists || !QFileInfo(source).isFile())
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
+    return writeFile(to, bytes);
+}
+
+bool FileSystemDrives::deleteFile(const QString &path)
+{
+    bool exists = false;
+    const QString real = resolve(path, &exists);
+    if (real.isEmpty() || !exists || !QFileInfo(real).isFile())
+        return false;
+    return QFile::remove(real);
+}
+
+int FileSystemDrives::deleteMatching(const QString &folder, const QString &pattern,
+                                     const QStringList &keep)
+{
+    bool exists = false;
+    const QString real = resolve(folder, &exists);
+    if (real.isEmpty() || !exists)
+        return 0;
+    int deleted = 0;
+    const QStringList names = QDir(real).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!winpath::wildcardMatch(pattern, name))
+            continue;
+        if (keep.contains(name, Qt::CaseInsensitive))
+            continue;
+        const QString file = real + QLatin1Char('/') + name;
+        if (isHiddenOrSystem(file))
+            continue;
+        if (QFile::remove(file))
+            ++deleted;
+    }
+    return deleted;
+}
+
+bool FileSystemDrives::writeFile(const QString &path, const QByteArray &bytes)
+{
+    const QString real = resolve(path);
+    if (real.isEmpty())
+        return false;
+    const QFileInfo info(real);
+    if (!QFileInfo(info.absolutePath()).isDir() || info.isDir())
+        return false;
+    QSaveFile file(real);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace tarvel

@@ -1,0 +1,93 @@
+#include "platform/http_browser_view.h"
+
+#include "platform/http_request.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringDecoder>
+
+namespace tarvel {
+
+QString renderBareText(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return QLatin1String("<HEAD></HEAD>\r\n<BODY>") + escaped + QLatin1String("</BODY>");
+}
+
+QString decodeAnswerText(const QByteArray &body, const QByteArray &contentType)
+{
+    const int at = contentType.toLower().indexOf("charset=");
+    if (at >= 0) {
+        QByteArray charset = contentType.mid(at + 8).trimmed();
+        const int end = charset.indexOf(';');
+        if (end >= 0)
+            charset.truncate(end);
+        charset.replace('"', "");
+        QStringDecoder named(charset.constData());
+        if (named.isValid())
+            return named.decode(body);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString asUtf8 = utf8.decode(body);
+    if (!utf8.hasError())
+        return asUtf8;
+    return QString::fromLatin1(body);
+}
+
+HttpBrowserView::HttpBrowserView(QNetworkAccessManager &network, int timeoutMs)
+    : m_network(network), m_timeoutMs(timeoutMs)
+{
+}
+
+HttpBrowserView::~HttpBrowserView()
+{
+    if (m_pending) {
+        m_pending->disconnect(this);
+        m_pending->abort();
+        m_pending->deleteLater();
+    }
+}
+
+void HttpBrowserView::navigate(const QString &url)
+{
+    if (m_pending) {
+        QNetworkReply *old = m_pending;
+        m_pending = nullptr;
+        old->disconnect(this);
+        old->abort();
+        old->deleteLater();
+    }
+    QNetworkRequest request = programRequest(url, m_timeoutMs);
+    if (request.url().isEmpty())
+        return;
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    QNetworkReply *reply = m_network.get(request);
+    m_pending = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+}
+
+void HttpBrowserView::onFinished(QNetworkReply *reply)
+{
+    if (reply != m_pending)
+        return;
+    m_pending = nullptr;
+    reply->deleteLater();
+    const QByteArray body = reply->readAll();
+    if (!replyIsCompleteSuccess(*reply, body))
+        return;
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    m_markup = renderBareText(decodeAnswerText(body, contentType));
+    m_hasDocument = true;
+    emit documentComplete();
+}
+
+std::unique_ptr<BrowserView> HttpBrowserViewFactory::createBrowserView()
+{
+    return std::make_unique<HttpBrowserView>(m_network, m_timeoutMs);
+}
+
+} // namespace tarvel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/browser_view.h"
+#include "platform/http_transfer.h"
+
+#include <QPointer>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace tarvel {
+
+// A browser view over Qt's HTTP client: the answer of a navigation is taken as
+// bare text and rendered as the view's document.
+class HttpBrowserView : public BrowserView {
+    Q_OBJECT
+public:
+    HttpBrowserView(QNetworkAccessManager &network, int timeoutMs = kTransferTimeoutMs);
+    ~HttpBrowserView() override;
+
+    void navigate(const QString &url) override;
+    bool documentHasChildNodes() const override { return m_hasDocument; }
+    QString firstChildInnerHtml() const override { return m_markup; }
+
+private:
+    void onFinished(QNetworkReply *reply);
+
+    QNetworkAccessManager &m_network;
+    int m_timeoutMs;
+    QPointer<QNetworkReply> m_pending;
+    bool m_hasDocument = false;
+    QString m_markup;
+};
+
+class HttpBrowserViewFactory : public BrowserViewFactory {
+public:
+    explicit HttpBrowserViewFactory(QNetworkAccessManager &network, int timeoutMs = kTransferTimeoutMs)
+        : m_network(network), m_timeoutMs(timeoutMs) {}
+    std::unique_ptr<BrowserView> createBrowserView() override;
+
+private:
+    QNetworkAccessManager &m_network;
+    int m_timeoutMs;
+};
+
+// Decodes an answer's bytes as text: the charset the server names, else UTF-8
+// when the bytes are valid UTF-8, else Latin-1.
+QString decodeAnswerText(const QByteArray &body, const QByteArray &contentType);
+
+} // namespace tarvel

@@ -1,0 +1,189 @@
+#include "support/fixture_server.h"
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace tarvel::test {
+
+struct FixtureServer::State {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopped;
+    bool stopping = false;
+    QMap<QString, FixtureAnswer> answers;
+    FixtureAnswer fallback{404, "Not Found", FixtureAnswer::Mode::Normal, "text/plain"};
+    QStringList targets;
+    std::function<void(const QString &)> observer;
+    QPointer<QCoreApplication> app;
+};
+
+namespace {
+
+void answer(FixtureServer::State &state, const httplib::Request &request, httplib::Response &response)
+{
+    const QString target = QString::fromStdString(request.target);
+    QString path = QString::fromStdString(request.path);
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+
+    FixtureAnswer chosen;
+    std::function<void(const QString &)> observer;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.targets << target;
+        chosen = state.answers.value(path, state.fallback);
+        observer = state.observer;
+    }
+    if (observer && state.app) {
+        QMetaObject::invokeMethod(state.app.data(), [observer, target] { observer(target); },
+                                  Qt::QueuedConnection);
+    }
+
+    response.status = chosen.status;
+    const std::string contentType = chosen.contentType.toStdString();
+    const auto body = std::make_shared<std::string>(chosen.body.toStdString());
+    switch (chosen.mode) {
+    case FixtureAnswer::Mode::Normal:
+        response.set_content(*body, contentType);
+        break;
+    case FixtureAnswer::Mode::CutShort:
+        response.set_content_provider(
+            body->size(), contentType,
+            [body](size_t offset, size_t, httplib::DataSink &sink) {
+                if (offset == 0)
+                    sink.write(body->data(), body->size() / 2);
+                return false; // close the connection mid-body
+            });
+        break;
+    case FixtureAnswer::Mode::Stall: {
+        FixtureServer::State *raw = &state;
+        response.set_content_provider(
+            body->size() + 1, contentType,
+            [raw](size_t, size_t, httplib::DataSink &) {
+                std::unique_lock<std::mutex> lock(raw->mutex);
+                raw->stopped.wait_for(lock, std::chrono::seconds(30), [raw] { return raw->stopping; });
+                return false;
+            });
+        break;
+    }
+    }
+}
+
+} // namespace
+
+FixtureServer::FixtureServer() : m_state(std::make_shared<State>())
+{
+    m_state->app = QCoreApplication::instance();
+    State *state = m_state.get();
+    auto handler = [state](const httplib::Request &request, httplib::Response &response) {
+        answer(*state, request, response);
+    };
+    m_state->server.Get(".*", handler);
+    m_state->server.Post(".*", handler);
+    m_state->server.set_keep_alive_max_count(1000);
+    m_state->port = m_state->server.bind_to_any_port("127.0.0.1");
+    m_state->thread = std::thread([state] { state->server.listen_after_bind(); });
+    // Ready once the listening loop runs.
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_state->server.is_running() && waited.elapsed() < 5000)
+        std::this_thread::yield();
+}
+
+FixtureServer::~FixtureServer()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->stopping = true;
+        m_state->observer = nullptr;
+    }
+    m_state->stopped.notify_all();
+    m_state->server.stop();
+    if (m_state->thread.joinable())
+        m_state->thread.join();
+}
+
+QString FixtureServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_state->port);
+}
+
+int FixtureServer::port() const
+{
+    return m_state->port;
+}
+
+void FixtureServer::setAnswer(const QString &path, const FixtureAnswer &answer)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->answers.insert(path, answer);
+}
+
+void FixtureServer::setBody(const QString &path, const QByteArray &body, int status)
+{
+    FixtureAnswer answer;
+    answer.status = status;
+    answer.body = body;
+    setAnswer(path, answer);
+}
+
+void FixtureServer::remove(const QString &path)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->answers.remove(path);
+}
+
+void FixtureServer::setFallback(const FixtureAnswer &answer)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->fallback = answer;
+}
+
+QStringList FixtureServer::targets() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->targets;
+}
+
+void FixtureServer::clearTargets()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->targets.clear();
+}
+
+void FixtureServer::setRequestObserver(std::function<void(const QString &)> observer)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->observer = std::move(observer);
+}
+
+bool FixtureServer::waitForTargetCount(int count, int timeoutMs) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (targets().size() < count) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        // Wakes on the next event, or on the short timer when nothing else comes.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace tarvel::test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tarvel::test {
+
+// How the fixture server answers one path.
+struct FixtureAnswer {
+    enum class Mode {
+        Normal,     // status and body as given
+        CutShort,   // announces the body's length, sends half of it, closes
+        Stall,      // sends the headers, then nothing until the server stops
+    };
+    int status = 200;
+    QByteArray body;
+    Mode mode = Mode::Normal;
+    QByteArray contentType = "text/plain";
+};
+
+// A real HTTP data server on 127.0.0.1 (ephemeral port), in its own thread, so
+// the program's client in the main thread talks to it over loopback sockets.
+// It serves answers by decoded path (the query is ignored: pages answer the
+// same whatever their keys) and records every request target exactly as it
+// arrived on the request line. Unknown paths get 404.
+class FixtureServer {
+public:
+    FixtureServer();
+    ~FixtureServer();
+    FixtureServer(const FixtureServer &) = delete;
+    FixtureServer &operator=(const FixtureServer &) = delete;
+
+    // "http://127.0.0.1:PORT/": the url_serveur of the program under test.
+    QString baseUrl() const;
+    int port() const;
+
+    // path: decoded, from the root, without the leading "/" ("data/pw/x.gpi").
+    void setAnswer(const QString &path, const FixtureAnswer &answer);
+    void setBody(const QString &path, const QByteArray &body, int status = 200);
+    void remove(const QString &path);
+    // One answer for every path that has none of its own (404 by default).
+    void setFallback(const FixtureAnswer &answer);
+
+    // Request targets in arrival order ("/listing.asp?login=a%26b&password=x").
+    QStringList targets() const;
+    void clearTargets();
+
+    // Runs in the main thread (queued) for each request, after it is recorded.
+    void setRequestObserver(std::function<void(const QString &target)> observer);
+
+    // Runs Qt events until the server has recorded count requests or the bound
+    // elapses; true when reached.
+    bool waitForTargetCount(int count, int timeoutMs = 5000) const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace tarvel::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/filesystem_drives.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace tarvel::test {
+
+// Drive letters mapped to temporary folders with a chosen type, a set of hidden
+// entries, recorded folder tests and writes, and failures on request.
+class FolderDrives : public FileSystemDrives {
+public:
+    FolderDrives();
+
+    // Adds a drive and returns its real folder (created empty).
+    QString addDrive(QChar letter, int typeCode = kDriveRemovable);
+
+    // Real path of a program path ("E:\Garmin\poi\x.gpi").
+    QString realPath(const QString &windowsPath) const;
+    // Creates a file (and its folders) at a program path.
+    void put(const QString &windowsPath, const QByteArray &bytes = "x");
+    void makeFolder(const QString &windowsPath);
+    QByteArray read(const QString &windowsPath) const;
+    bool exists(const QString &windowsPath) const;
+    // Every file of a drive, as sorted paths relative to its root with "\".
+    QStringList tree(QChar letter) const;
+
+    // The entry at this program path counts as hidden or system.
+    void hide(const QString &windowsPath);
+    // Folder tests of this path fail with an error.
+    void failFolderTest(const QString &windowsPath);
+    // Writes to this path (or every write, with "*") fail.
+    void failWrites(const QString &windowsPath);
+
+    QStringList folderTests() const { return m_folderTests; }
+    QStringList writes() const { return m_writes; }
+    void clearRecords();
+
+    Probe folderExists(const QString &path) override;
+    bool writeFile(const QString &path, const QByteArray &bytes) override;
+
+protected:
+    bool isHiddenOrSystem(const QString &realPath) const override;
+
+private:
+    static QString key(const QString &windowsPath);
+    QTemporaryDir m_root;
+    QList<DriveEntry> m_entries;
+    QSet<QString> m_hidden;        // real paths
+    QSet<QString> m_failingTests;  // program paths, normalised
+    QSet<QString> m_failingWrites;
+    QStringList m_folderTests;
+    QStringList m_writes;
+};
+
+} // namespace tarvel::test
