@@ -25,3 +25,14 @@ void SystemClock::waitForEventsOrNextSecond()
 }
 
 } // namespace tarvel
+
+namespace tarvel {
+
+void waitWholeSeconds(Clock &clock, int seconds)
+{
+    const qint64 start = clock.currentSecond();
+    while (qAbs(clock.currentSecond() - start) < seconds)
+        clock.waitForEventsOrNextSecond();
+}
+
+} // namespace tarvel

@@ -25,3 +25,12 @@ public:
 };
 
 } // namespace tarvel
+
+namespace tarvel {
+
+// Waits until the number of whole seconds since the call, taken without its
+// sign, reaches seconds; window events run meanwhile. A clock set back ends
+// the wait as soon as the difference reaches seconds the other way.
+void waitWholeSeconds(Clock &clock, int seconds);
+
+} // namespace tarvel

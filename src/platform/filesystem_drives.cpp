@@ -224,7 +224,10 @@ bool FileSystemDrives::writeFile(const QString &path, const QByteArray &bytes)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // Small writes stay in QSaveFile's buffer until commit(), whose flush errors
+    // (a full unit) would not stop it from renaming a truncated file over the
+    // earlier one: flush first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
