@@ -94,6 +94,7 @@ FixtureServer::FixtureServer() : m_state(std::make_shared<State>())
     m_state->server.Get(".*", handler);
     m_state->server.Post(".*", handler);
     m_state->server.set_keep_alive_max_count(1000);
+    m_state->server.set_tcp_nodelay(true);
     m_state->port = m_state->server.bind_to_any_port("127.0.0.1");
     m_state->thread = std::thread([state] { state->server.listen_after_bind(); });
     // Ready once the listening loop runs.
