@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/gps_families.h"
 #include "common/install_session.h"
 #include "platform/browser_view.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 
 #include <memory>
+#include <optional>
 
 namespace tarvel {
 
@@ -120,6 +122,10 @@ public:
 
     void korv_gpi();
 
+    // Garmin: clears the installed files, then moves the staged files from
+    // "Garmin\" into "Garmin\poi\" and the pictures into "JPEG\".
+    void deplacement_garmin();
+
     // Buttons; each is the only member of its array and ignores the index.
     void Label100_Click(int index);
     void Label15_Click(int index);
@@ -139,9 +145,45 @@ public:
     Drives &drives() override;
     void countMissing(int files = 1) override;
 
+protected:
+    // Closing the window by its frame acts as the download's "Quitter".
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // How one family's timed preparation phase runs.
+    struct Preparation {
+        int limit;              // seconds
+        float factor;           // bar value per elapsed second
+        float cap;              // highest bar value
+        bool barEveryPass;      // the bar is shown again in every pass
+        const char *at4;        // status from elapsed second 4, or null
+        const char *at12;       // status from elapsed second 12, or null
+        bool eventsAfter;       // events run once more after the last pass
+    };
+
+    // The end message of a stopped download, on the stop screen and the end screen.
+    static constexpr char kInterrompu[] = "Téléchargement interrompu";
+
     void ecran_fin();
+
+    // The driver's phases.
+    std::optional<GpsFamily> recherche_gps();
+    void ecran_sans_gps();
+    void ecran_progression();
+    void attente_preparation(const Preparation &phase);
+    void attendre_seconde_suivante(qint64 second);
+    void branche_garmin();
+    void branche_tomtom();
+    void branche_mio();
+    void legendes_finales();
+    void fin_telechargement();
+
+    bool arretDemande() const;
+    void demande_arret();
+    void fin_programme();
+
     int m_missingFiles = 0;
+    bool m_running = false;     // a run that found a unit has not reached its tail
 };
 
 } // namespace tarvel

@@ -1,0 +1,88 @@
+#include "common/brand_background.h"
+
+#include "platform/controls.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace tarvel {
+
+namespace {
+
+QColor withAlpha(QColor colour, int alpha)
+{
+    colour.setAlpha(alpha);
+    return colour;
+}
+
+// A road running away to the horizon in the lower part of the picture, in
+// dark tones so that text laid over it stays readable.
+void paintRoad(QPainter &painter)
+{
+    const QPointF vanishing(kBackgroundWidth / 2.0, 318);
+    const qreal bottom = kBackgroundHeight;
+    const qreal halfBase = 170;
+
+    QPainterPath road;
+    road.moveTo(vanishing.x() - 6, vanishing.y());
+    road.lineTo(vanishing.x() + 6, vanishing.y());
+    road.lineTo(vanishing.x() + halfBase, bottom);
+    road.lineTo(vanishing.x() - halfBase, bottom);
+    road.closeSubpath();
+    QLinearGradient asphalt(0, vanishing.y(), 0, bottom);
+    asphalt.setColorAt(0, QColor(10, 10, 10));
+    asphalt.setColorAt(1, QColor(34, 34, 36));
+    painter.fillPath(road, asphalt);
+
+    // Edge lines.
+    painter.setPen(QPen(withAlpha(colours::gold, 120), 1.6));
+    painter.drawLine(QPointF(vanishing.x() - 6, vanishing.y()), QPointF(vanishing.x() - halfBase, bottom));
+    painter.drawLine(QPointF(vanishing.x() + 6, vanishing.y()), QPointF(vanishing.x() + halfBase, bottom));
+
+    // Centre dashes, longer and brighter as they come nearer.
+    painter.setPen(Qt::NoPen);
+    qreal y = vanishing.y() + 4;
+    qreal dash = 3;
+    while (y < bottom) {
+        const qreal t = (y - vanishing.y()) / (bottom - vanishing.y());
+        const qreal halfWidth = 0.5 + 2.5 * t;
+        painter.setBrush(withAlpha(colours::gold, int(70 + 140 * t)));
+        painter.drawRect(QRectF(vanishing.x() - halfWidth, y, 2 * halfWidth, dash));
+        y += dash * 2.2;
+        dash *= 1.32;
+    }
+}
+
+} // namespace
+
+QPixmap brandBackground()
+{
+    QImage picture(kBackgroundWidth, kBackgroundHeight, QImage::Format_RGB32);
+    picture.fill(colours::black);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // A warm glow over the horizon, fading into the black ground.
+    QRadialGradient glow(QPointF(kBackgroundWidth / 2.0, 318), 300);
+    glow.setColorAt(0, QColor(64, 51, 10));
+    glow.setColorAt(0.3, QColor(22, 18, 4));
+    glow.setColorAt(0.6, QColor(6, 5, 1));
+    glow.setColorAt(1, colours::black);
+    painter.fillRect(picture.rect(), glow);
+
+    paintRoad(painter);
+
+    // A fine gold frame.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withAlpha(colours::gold, 150), 1));
+    painter.drawRect(QRectF(5.5, 5.5, kBackgroundWidth - 11, kBackgroundHeight - 11));
+    painter.setPen(QPen(withAlpha(colours::gold, 60), 1));
+    painter.drawRect(QRectF(8.5, 8.5, kBackgroundWidth - 17, kBackgroundHeight - 17));
+    painter.end();
+    return QPixmap::fromImage(picture);
+}
+
+} // namespace tarvel
