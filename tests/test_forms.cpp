@@ -114,15 +114,34 @@ private slots:
 
     void unloadFromOwnClickHandlerIsSafe()
     {
+        QPointer<Sample> sample;
+        {
+            Registry r;
+            r.forms.show(Sample::kFormId);
+            sample = &r.forms.form<Sample>();
+            sample->Quit->click();
+            QVERIFY(!r.forms.isLoaded(Sample::kFormId));
+            QVERIFY(sample->isHidden());
+            QCOMPARE(r.ends, 1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(sample);
+        }
+        QVERIFY(!sample); // gone with the registry
+    }
+
+    void unloadByAnEventDuringOwnWaitIsSafe()
+    {
+        // A click queued while the window's handler lets events run unloads
+        // that window; the handler goes on with a live object.
         Registry r;
         r.forms.show(Sample::kFormId);
         QPointer<Sample> sample = &r.forms.form<Sample>();
-        sample->Quit->click();
-        QVERIFY(!r.forms.isLoaded(Sample::kFormId));
-        QCOMPARE(r.ends, 1);
-        QVERIFY(sample); // deleted later, not inside its own handler
+        QTimer::singleShot(0, sample->Quit, [quit = sample->Quit] { quit->click(); });
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!sample);
+        QVERIFY(!r.forms.isLoaded(Sample::kFormId));
+        QVERIFY(sample);
+        QCOMPARE(sample->Text1->text(), QStringLiteral("after unload"));
     }
 
     void disabledOrHiddenButtonTakesNoClick()

@@ -18,6 +18,8 @@ FormRegistry::~FormRegistry()
 {
     for (const QPointer<Form> &form : std::as_const(m_loaded))
         delete form.data();
+    for (const QPointer<Form> &form : std::as_const(m_unloaded))
+        delete form.data();
 }
 
 void FormRegistry::registerForm(FormId id, Factory factory)
@@ -73,8 +75,7 @@ void FormRegistry::unload(FormId id)
     if (!window)
         return;
     window->hide();
-    // One of its handlers may still be on the stack.
-    window->deleteLater();
+    m_unloaded << window;
     emit formUnloaded(id);
     if (m_loaded.isEmpty() && !m_programEnded) {
         m_programEnded = true;

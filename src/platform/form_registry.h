@@ -15,9 +15,12 @@ namespace tarvel {
 // Owns the single instance of each window. Every access goes through here:
 // the first access builds the window at its design state and runs its load
 // handler to the end before it returns; show() loads if needed, then shows the
-// window modeless and raises it; unload() hides it, forgets it (the next access
-// builds a fresh one) and deletes it later. When the last window is unloaded
-// the program ends.
+// window modeless and raises it; unload() hides it and forgets it (the next
+// access builds a fresh one). When the last window is unloaded the program ends.
+//
+// An unloaded window is kept, hidden, until the registry itself goes: one of
+// its handlers may still be on the stack, waiting in a nested event pass, and a
+// deletion deferred to "later" would run inside that very pass.
 class FormRegistry : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +63,7 @@ private:
     Platform m_platform;
     QMap<FormId, Factory> m_factories;
     QMap<FormId, QPointer<Form>> m_loaded;
+    QList<QPointer<Form>> m_unloaded;
     QMap<FormId, bool> m_shownOnce;
     std::function<void()> m_programEnd;
     bool m_programEnded = false;

@@ -27,6 +27,14 @@ public:
     void Label613_Click(int index);
     void Label612_Click(int index);
     void Label100_Click(int index);
+
+protected:
+    // The frame's close box acts as "Quitter".
+    void closeEvent(QCloseEvent *event) override;
 };
+
+// The five notices of the pager, in their order.
+inline constexpr int kNoticeCount = 5;
+extern const char *const kDroitsNotices[kNoticeCount];
 
 } // namespace tarvel

@@ -18,6 +18,10 @@ public:
     ControlArray<Label> Label613;   // Label613(0) "Quitter"
 
     void Label613_Click(int index);
+
+protected:
+    // The frame's close box acts as "Quitter".
+    void closeEvent(QCloseEvent *event) override;
 };
 
 } // namespace tarvel

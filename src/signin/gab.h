@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/server_urls.h"
 #include "platform/browser_view.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -41,8 +42,17 @@ public:
 
     void Label661_Click(int index);
 
+    // The box of folder name n, 1 to 10 (Text4 to Text13).
+    TextBox *folderNameBox(int n) const;
+
+protected:
+    // The page has no quit button: its close box does nothing.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void envoi_gabarit_ancien();
+    // Sends the profile to a page of the server, lets events run, shows the pager.
+    void sendProfile(const QString &page, const QueryKeys &keys);
 };
 
 } // namespace tarvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/server_urls.h"
 #include "platform/browser_view.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -47,9 +48,26 @@ public:
     void WebBrowser1_DocumentComplete();
     void WebBrowser2_DocumentComplete();
 
+    // Results of date_maj: the date of the last data update, when read.
+    QString jour_maj;
+    QString mois_maj;
+    QString annee_maj;
+
+protected:
+    // The frame's close box acts as the exit zone.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void date_maj();
     void aide();
+
+    // Whether this instance is still the loaded window: the views of a window
+    // that was unloaded deliver nothing more.
+    bool isCurrent() const;
+    void requestFolderList();
+    // login and password, as typed, as the keys of a request.
+    QueryKeys accountKeys() const;
+    void expiredSubscription();
 };
 
 } // namespace tarvel

@@ -1,0 +1,55 @@
+#include "signin/signin_answer.h"
+
+#include <algorithm>
+
+namespace tarvel {
+
+namespace {
+
+// Characters of the markup from a 1-based position; fewer (or none) when the
+// markup ends first.
+QString markupField(const QString &markup, int first, int length)
+{
+    if (first > markup.size())
+        return QString();
+    return markup.mid(first - 1, length);
+}
+
+} // namespace
+
+SignInAnswer readSignInAnswer(const QString &markup)
+{
+    SignInAnswer answer;
+    if (markupField(markup, 22, 3) == QLatin1String("oui"))
+        answer.status = SignInAnswer::Status::Oui;
+    else if (markupField(markup, 22, 4) == QLatin1String("echu"))
+        answer.status = SignInAnswer::Status::Echu;
+
+    answer.version = markupField(markup, 25, 2);
+    const QString step = markupField(markup, 27, 1);
+    if (!step.isEmpty())
+        answer.vehicleStep = step.at(0);
+
+    int length = int(std::min<qsizetype>(markup.size() - 34, kMaxAccountTextLength));
+    if (length < 1)
+        length = 0;
+    answer.accountText = markupField(markup, 28, length);
+    return answer;
+}
+
+bool textGreaterThan(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (a.at(i).unicode() != b.at(i).unicode())
+            return a.at(i).unicode() > b.at(i).unicode();
+    }
+    return a.size() > b.size();
+}
+
+bool isNewerVersion(const QString &serverVersion)
+{
+    return textGreaterThan(serverVersion, QLatin1String(kProgramVersion));
+}
+
+} // namespace tarvel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvel {
+
+// The fields of a listing.asp answer, read at their fixed places in the page
+// markup that the browser view yields: a 21-character head, the answer text,
+// a 7-character tail. Positions below count from 1 in the markup.
+struct SignInAnswer {
+    enum class Status {
+        Oui,    // characters 22-24 are "oui": the account is valid
+        Echu,   // not "oui", and characters 22-25 are "echu": expired
+        Other,  // a refusal once a sign-in was sent, else nothing
+    };
+    Status status = Status::Other;
+    QString version;       // characters 25-26: the latest version of the program
+    QChar vehicleStep;     // character 27: 'g' asks for the vehicle's size (null when absent)
+    QString accountText;   // from character 28, markup length less 34 characters
+};
+
+// The program's own version, compared with the server's as text.
+inline constexpr char kProgramVersion[] = "10";
+
+// The longest account text: its length is held as a 16-bit signed count.
+inline constexpr int kMaxAccountTextLength = 32767;
+
+SignInAnswer readSignInAnswer(const QString &markup);
+
+// Text comparison: character by character by character code, a text that is
+// the beginning of the other being the smaller. True when a sorts after b.
+bool textGreaterThan(const QString &a, const QString &b);
+
+// The server announces a newer program than this one.
+bool isNewerVersion(const QString &serverVersion);
+
+} // namespace tarvel

@@ -1,0 +1,157 @@
+// The fields of the sign-in answer at their places in the page markup, and the
+// version's text comparison.
+
+#include "platform/browser_view.h"
+#include "signin/signin_answer.h"
+
+#include <QtTest>
+
+using namespace tarvel;
+
+Q_DECLARE_METATYPE(tarvel::SignInAnswer::Status)
+
+class TestSignInAnswer : public QObject {
+    Q_OBJECT
+private slots:
+    void fields_data();
+    void fields();
+    void accountTextLength_data();
+    void accountTextLength();
+    void readsFixedPlacesWithoutLookingAtTheHead();
+    void textComparison_data();
+    void textComparison();
+    void newerVersion_data();
+    void newerVersion();
+};
+
+void TestSignInAnswer::fields_data()
+{
+    QTest::addColumn<QString>("answerText");
+    QTest::addColumn<SignInAnswer::Status>("status");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("vehicleStep");
+    QTest::addColumn<QString>("accountText");
+
+    using S = SignInAnswer::Status;
+    QTest::newRow("valid, vehicle step") << "oui10gDupont Transports" << S::Oui << "10" << "g" << "Dupont Transports";
+    QTest::newRow("valid, no vehicle step") << "oui11tMartin" << S::Oui << "11" << "t" << "Martin";
+    // Short answers: the places then fall in the closing tag, never checked.
+    QTest::newRow("valid, status only") << "oui" << S::Oui << "</" << "B" << "";
+    QTest::newRow("expired") << "echu10Client" << S::Echu << "u1" << "0" << "Client";
+    QTest::newRow("expired, bare") << "echu" << S::Echu << "u<" << "/" << "";
+    QTest::newRow("refused") << "non10gX" << S::Other << "10" << "g" << "X";
+    QTest::newRow("letter case counts") << "OUI10gX" << S::Other << "10" << "g" << "X";
+    QTest::newRow("echo is not echu") << "echo10" << S::Other << "o1" << "0" << "";
+    QTest::newRow("empty answer") << "" << S::Other << "OD" << "Y" << "";
+    QTest::newRow("escaped character counts as its markup")
+        << "oui10tA&B" << S::Oui << "10" << "t" << "A&amp;B";
+}
+
+void TestSignInAnswer::fields()
+{
+    QFETCH(QString, answerText);
+    const SignInAnswer answer = readSignInAnswer(renderBareText(answerText));
+    QTEST(answer.status, "status");
+    QTEST(answer.version, "version");
+    QTEST(answer.vehicleStep.isNull() ? QString() : QString(answer.vehicleStep), "vehicleStep");
+    QTEST(answer.accountText, "accountText");
+}
+
+void TestSignInAnswer::accountTextLength_data()
+{
+    QTest::addColumn<int>("answerLength");
+    QTest::addColumn<int>("accountLength");
+
+    QTest::newRow("six characters: nothing") << 6 << 0;
+    QTest::newRow("seven: one") << 7 << 1;
+    QTest::newRow("short answer: nothing") << 2 << 0;
+    QTest::newRow("at the bound") << 6 + kMaxAccountTextLength << kMaxAccountTextLength;
+    QTest::newRow("past the bound") << 6 + kMaxAccountTextLength + 500 << kMaxAccountTextLength;
+}
+
+void TestSignInAnswer::accountTextLength()
+{
+    QFETCH(int, answerLength);
+    QFETCH(int, accountLength);
+    QString answerText = QStringLiteral("oui10t");
+    for (int i = 0; answerText.size() < answerLength; ++i)
+        answerText += QChar(u'a' + i % 26);
+    answerText.truncate(answerLength);
+
+    const QString account = readSignInAnswer(renderBareText(answerText)).accountText;
+    QCOMPARE(account.size(), accountLength);
+    QCOMPARE(account, answerText.mid(6, accountLength));
+}
+
+void TestSignInAnswer::readsFixedPlacesWithoutLookingAtTheHead()
+{
+    // Another head and tail of the same lengths change nothing: only the places count.
+    const QString markup = QString(21, QLatin1Char('#')) + QStringLiteral("oui09gCompte") + QString(7, QLatin1Char('#'));
+    const SignInAnswer answer = readSignInAnswer(markup);
+    QCOMPARE(answer.status, SignInAnswer::Status::Oui);
+    QCOMPARE(answer.version, QStringLiteral("09"));
+    QCOMPARE(answer.vehicleStep, QLatin1Char('g'));
+    QCOMPARE(answer.accountText, QStringLiteral("Compte"));
+
+    // A shorter tail shifts the end: the length counts from the markup's end.
+    const QString shortTail = QString(21, QLatin1Char('#')) + QStringLiteral("oui09gCompte##");
+    QCOMPARE(readSignInAnswer(shortTail).accountText, QStringLiteral("C"));
+
+    // A markup that ends before the fields yields empty ones.
+    const SignInAnswer none = readSignInAnswer(QStringLiteral("<HEAD></HEAD>"));
+    QCOMPARE(none.status, SignInAnswer::Status::Other);
+    QVERIFY(none.version.isEmpty());
+    QVERIFY(none.vehicleStep.isNull());
+    QVERIFY(none.accountText.isEmpty());
+}
+
+void TestSignInAnswer::textComparison_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("greater");
+
+    QTest::newRow("equal") << "10" << "10" << false;
+    QTest::newRow("by the first difference") << "11" << "10" << true;
+    QTest::newRow("smaller first character") << "09" << "10" << false;
+    QTest::newRow("text, not number") << "9" << "10" << true;
+    QTest::newRow("prefix is smaller") << "1" << "10" << false;
+    QTest::newRow("longer with prefix is greater") << "101" << "10" << true;
+    QTest::newRow("empty is smallest") << "" << "10" << false;
+    QTest::newRow("anything beats empty") << " " << "" << true;
+    QTest::newRow("by character code: lower case after upper") << "a" << "Z" << true;
+    QTest::newRow("by character code: accent after letters") << QString::fromUtf8("é") << "z" << true;
+}
+
+void TestSignInAnswer::textComparison()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, greater);
+    QCOMPARE(textGreaterThan(a, b), greater);
+    if (a != b)
+        QCOMPARE(textGreaterThan(b, a), !greater);
+}
+
+void TestSignInAnswer::newerVersion_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("newer");
+
+    QTest::newRow("11") << "11" << true;
+    QTest::newRow("10") << "10" << false;
+    QTest::newRow("09") << "09" << false;
+    QTest::newRow("9x") << "9x" << true;
+    QTest::newRow("1:") << "1:" << true;
+    QTest::newRow("1 alone") << "1" << false;
+    QTest::newRow("none") << "" << false;
+}
+
+void TestSignInAnswer::newerVersion()
+{
+    QFETCH(QString, version);
+    QTEST(isNewerVersion(version), "newer");
+}
+
+QTEST_APPLESS_MAIN(TestSignInAnswer)
+#include "test_signin_answer.moc"
