@@ -2,6 +2,7 @@
 
 #include "platform/http_browser_view.h"
 #include "platform/http_transfer.h"
+#include "support/event_wait.h"
 #include "support/fixture_server.h"
 
 #include <QNetworkAccessManager>
@@ -18,17 +19,9 @@ Q_DECLARE_METATYPE(FixtureAnswer)
 namespace {
 constexpr int kShortTimeoutMs = 400;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+bool waitFor(const std::function<bool()> &condition)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < timeoutMs) {
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return condition();
+    return test::runEventsUntil(condition);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "support/fixture_server.h"
 
+#include "support/event_wait.h"
+
 #include <httplib.h>
 
 #include <QCoreApplication>
@@ -173,18 +175,7 @@ void FixtureServer::setRequestObserver(std::function<void(const QString &)> obse
 
 bool FixtureServer::waitForTargetCount(int count, int timeoutMs) const
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (targets().size() < count) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        // Wakes on the next event, or on the short timer when nothing else comes.
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return runEventsUntil([this, count] { return targets().size() >= count; }, timeoutMs);
 }
 
 } // namespace tarvel::test

@@ -1,6 +1,7 @@
 #include "support/test_platform.h"
 
 #include "program/program.h"
+#include "support/event_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,17 +40,7 @@ Platform TestPlatform::platform()
 
 bool TestPlatform::waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return runEventsUntil(condition, timeoutMs);
 }
 
 void TestPlatform::settle()
