@@ -6,7 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QCoreApplication>
+
+#ifdef __linux__
+#include <dirent.h>
+#endif
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace tarvel {
 
@@ -44,16 +52,41 @@ bool wildcardMatch(const QString &pattern, const QString &name)
 
 namespace {
 
+// Every entry name of a folder, hidden ones included, without looking at the
+// entries themselves (no status query per entry).
+QStringList entryNames(const QString &dir)
+{
+    QStringList names;
+#ifdef __linux__
+    DIR *stream = ::opendir(QFile::encodeName(dir).constData());
+    if (!stream)
+        return names;
+    while (const dirent *entry = ::readdir(stream)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(stream);
+#else
+    names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::NoSort);
+#endif
+    return names;
+}
+
 // The stored name in dir that matches name: the exact spelling first, then
-// without regard to case. Empty when there is none.
-QString storedName(const QString &dir, const QString &name)
+// without regard to case. Empty when there is none. When the exact spelling
+// exists and the stored spelling is not wanted, the folder is not listed: the
+// file system itself finds the entry.
+QString storedName(const QString &dir, const QString &name, bool wantStoredSpelling)
 {
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
-    const QFileInfo exact(dir + QLatin1Char('/') + name);
-    const QStringList entries =
-        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (exact.exists() && entries.contains(name))
+    const bool exactExists = QFileInfo::exists(dir + QLatin1Char('/') + name);
+    if (exactExists && !wantStoredSpelling)
+        return name;
+    const QStringList entries = entryNames(dir);
+    if (exactExists && entries.contains(name))
         return name;
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
@@ -89,7 +122,8 @@ const DriveEntry *FileSystemDrives::entryFor(const QString &windowsPath) const
     return it == m_table.constEnd() ? nullptr : &it.value();
 }
 
-QString FileSystemDrives::resolve(const QString &windowsPath, bool *allExist) const
+QString FileSystemDrives::resolve(const QString &windowsPath, bool *allExist,
+                                  bool storedLastName) const
 {
     if (allExist)
         *allExist = false;
@@ -101,10 +135,13 @@ QString FileSystemDrives::resolve(const QString &windowsPath, bool *allExist) co
         return QString();
     QString real = QDir::cleanPath(entry->mountPoint);
     bool exists = QFileInfo(real).isDir();
-    for (const QString &component : winpath::components(windowsPath)) {
+    const QStringList components = winpath::components(windowsPath);
+    for (int i = 0; i < components.size(); ++i) {
+        const QString &component = components.at(i);
         if (component == QLatin1String(".") || component == QLatin1String(".."))
             return QString(); // never leave the drive
-        const QString stored = exists ? storedName(real, component) : QString();
+        const bool wantStored = storedLastName && i == components.size() - 1;
+        const QString stored = exists ? storedName(real, component, wantStored) : QString();
         if (stored.isEmpty())
             exists = false;
         real += QLatin1Char('/') + (stored.isEmpty() ? component : stored);
@@ -131,7 +168,7 @@ int FileSystemDrives::driveType(const QString &root)
 QString FileSystemDrives::findName(const QString &path, bool includeFolders)
 {
     bool exists = false;
-    const QString real = resolve(path, &exists);
+    const QString real = resolve(path, &exists, /*storedLastName=*/true);
     if (real.isEmpty() || !exists)
         return QString();
     const QFileInfo info(real);
@@ -220,18 +257,27 @@ bool FileSystemDrives::writeFile(const QString &path, const QByteArray &bytes)
     const QFileInfo info(real);
     if (!QFileInfo(info.absolutePath()).isDir() || info.isDir())
         return false;
-    QSaveFile file(real);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // The new content goes to a temporary file beside the target, which then
+    // replaces it in one rename: the earlier file stays whole until the new one
+    // is complete, and a failed write (a full unit) removes the temporary file.
+    // Flushing to the medium is left to the system's policy for the drive.
+    static quint64 serial = 0;
+    const QString temporaryPath = info.absolutePath()
+        + QStringLiteral("/.tarvel-%1-%2.tmp").arg(QCoreApplication::applicationPid()).arg(++serial);
+    QFile temporary(temporaryPath);
+    if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    // Small writes stay in QSaveFile's buffer until commit(), whose flush errors
-    // (a full unit) would not stop it from renaming a truncated file over the
-    // earlier one: flush first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
+    const bool written = temporary.write(bytes) == bytes.size() && temporary.flush();
+    temporary.close();
+    std::error_code failed;
+    if (written)
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporaryPath).toStdString()),
+                                std::filesystem::path(QFile::encodeName(real).toStdString()), failed);
+    if (!written || failed) {
+        QFile::remove(temporaryPath);
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 } // namespace tarvel

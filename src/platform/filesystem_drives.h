@@ -35,10 +35,13 @@ public:
                        const QStringList &keep = {}) override;
     bool writeFile(const QString &path, const QByteArray &bytes) override;
 
-    // The real path of a program path: existing components take their stored
-    // names, missing ones keep the given spelling. Empty when the drive is not
-    // in the table or the path is not absolute.
-    QString resolve(const QString &windowsPath, bool *allExist = nullptr) const;
+    // The real path of a program path, each component matched without regard
+    // to case; missing components keep the given spelling. storedLastName: the
+    // last component takes its stored spelling even where the file system
+    // would find it under another. Empty when the drive is not in the table or
+    // the path is not absolute.
+    QString resolve(const QString &windowsPath, bool *allExist = nullptr,
+                    bool storedLastName = false) const;
 
 protected:
     // Hidden or system entry, which directory searches pass over. Here: a name
