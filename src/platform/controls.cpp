@@ -11,6 +11,27 @@ Label::Label(QWidget *parent) : QLabel(parent)
     setWordWrap(true);
 }
 
+void Label::setCaption(const QString &caption)
+{
+    setText(caption);
+    fitCaption();
+}
+
+void Label::setDesignGeometry(const QRect &rect)
+{
+    m_designHeight = rect.height();
+    setGeometry(rect);
+    fitCaption();
+}
+
+void Label::fitCaption()
+{
+    if (m_designHeight < 0 || !wordWrap())
+        return;
+    const int needed = heightForWidth(width());
+    resize(width(), qMax(m_designHeight, needed));
+}
+
 void Label::setForeColor(const QColor &colour)
 {
     m_foreColor = colour;

@@ -33,7 +33,10 @@ public:
     explicit Label(QWidget *parent = nullptr);
 
     QString caption() const { return text(); }
-    void setCaption(const QString &caption) { setText(caption); }
+    // A caption longer than the designed rectangle holds makes the label grow
+    // downwards, so no line of it is cut off; a shorter one keeps the design.
+    void setCaption(const QString &caption);
+    void setDesignGeometry(const QRect &rect);
     void setForeColor(const QColor &colour);
     QColor foreColor() const { return m_foreColor; }
     void setFontSize(qreal points);
@@ -49,7 +52,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void fitCaption();
     QColor m_foreColor;
+    int m_designHeight = -1;
 };
 
 // A text box, shown as an entry box or hidden to keep state as text.

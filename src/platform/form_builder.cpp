@@ -1,6 +1,7 @@
 #include "platform/form_builder.h"
 
 #include <QBitmap>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,9 +9,19 @@ namespace tarvel {
 
 QFont makeFont(const FontSpec &spec)
 {
-    QFont font(QString::fromUtf8(spec.family));
+    QString family = QString::fromUtf8(spec.family);
+    bool black = false;
+    // Where Arial Black is not installed, Arial (or its metric twin) at its
+    // heaviest weight stands in, rather than some wider fallback face.
+    if (family == QLatin1String("Arial Black") && !QFontDatabase::hasFamily(family)) {
+        family = QStringLiteral("Arial");
+        black = true;
+    }
+    QFont font(family);
     font.setPointSizeF(spec.points);
     font.setBold(spec.bold);
+    if (black)
+        font.setWeight(QFont::Black);
     return font;
 }
 

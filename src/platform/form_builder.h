@@ -75,7 +75,8 @@ void buildLabels(W *window, std::initializer_list<LabelRow<W>> rows)
         auto *label = new Label(window);
         label->setCaption(QString::fromUtf8(row.design));
         styleLabel(label, row.font, row.colour, row.align, row.cursor);
-        placeInTwips(label, row.rect);
+        label->setDesignGeometry(twipsToPixels(row.rect.left, row.rect.top, row.rect.width,
+                                               row.rect.height));
         label->setVisible(row.visible);
         if (row.member)
             window->*row.member = label;
