@@ -58,7 +58,8 @@ void paintRoad(QPainter &painter)
 
 } // namespace
 
-QPixmap brandBackground()
+namespace {
+QImage drawBrandBackground()
 {
     QImage picture(kBackgroundWidth, kBackgroundHeight, QImage::Format_RGB32);
     picture.fill(colours::black);
@@ -82,7 +83,19 @@ QPixmap brandBackground()
     painter.setPen(QPen(withAlpha(colours::gold, 60), 1));
     painter.drawRect(QRectF(8.5, 8.5, kBackgroundWidth - 17, kBackgroundHeight - 17));
     painter.end();
-    return QPixmap::fromImage(picture);
+    return picture;
+}
+} // namespace
+
+QImage brandBackgroundImage()
+{
+    static const QImage picture = drawBrandBackground();
+    return picture;
+}
+
+QPixmap brandBackground()
+{
+    return QPixmap::fromImage(brandBackgroundImage());
 }
 
 } // namespace tarvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 
 namespace tarvel {
@@ -9,6 +10,8 @@ namespace tarvel {
 inline constexpr int kBackgroundWidth = 480;
 inline constexpr int kBackgroundHeight = 435;
 
+// Drawn once; each window gets its own pixmap of it.
+QImage brandBackgroundImage();
 QPixmap brandBackground();
 
 } // namespace tarvel

@@ -65,9 +65,10 @@ void paintButton(QPainter &painter, const QString &word, const QColor &colour, c
 
 } // namespace
 
-QPixmap signInBackground()
+namespace {
+QImage drawSignInBackground()
 {
-    QPixmap picture = brandBackground();
+    QImage picture = brandBackgroundImage();
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -89,6 +90,13 @@ QPixmap signInBackground()
     paintButton(painter, QStringLiteral("Quitter"), colours::white, pixels(signin_layout::quitterZone));
     painter.end();
     return picture;
+}
+} // namespace
+
+QPixmap signInBackground()
+{
+    static const QImage picture = drawSignInBackground();
+    return QPixmap::fromImage(picture);
 }
 
 } // namespace tarvel
