@@ -81,6 +81,8 @@ private slots:
     void expiredNoticeQuitDuringThePause();
     void frameCloseBox_data();
     void frameCloseBox();
+    void exitsUnloadInOrder_data();
+    void exitsUnloadInOrder();
 };
 
 void TestAccountWindows::designState_data()
@@ -420,6 +422,40 @@ void TestAccountWindows::frameCloseBox()
     }
     QTEST(loaded, "loadedAfter");
     QCOMPARE(road.platform.programEnded(), loaded.isEmpty());
+}
+
+void TestAccountWindows::exitsUnloadInOrder_data()
+{
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<QStringList>("unloads");
+
+    QTest::newRow("sign-in exit zone") << "Identif.Label7" << QStringList({"Identif", "echu", "Droits", "gab"});
+    QTest::newRow("pager Quitter") << "Droits.Label100" << QStringList({"Identif", "Droits", "gab"});
+    QTest::newRow("expired notice Quitter") << "echu.Label613" << QStringList({"echu", "Droits"});
+    QTest::newRow("end of the expired path") << "echu answer" << QStringList({"echu", "Droits", "Identif", "gab"});
+}
+
+void TestAccountWindows::exitsUnloadInOrder()
+{
+    QFETCH(QString, exit);
+    SignInRoad road(/*scripted=*/true);
+    QVERIFY(road.signedIn(QStringLiteral("jean"), QStringLiteral("pw")));
+    road.folderList(QStringLiteral("xCarte@"));
+    Droits &pager = pagerAtLastNotice(road);
+    road.forms().show(FormId::echu);
+    QStringList unloads;
+    const QObject recording;   // goes before the list does
+    connect(&road.forms(), &FormRegistry::formUnloaded, &recording, [&unloads](FormId id) { unloads << formName(id); });
+
+    if (exit == QLatin1String("Identif.Label7"))
+        road.identif()->Label7->click();
+    else if (exit == QLatin1String("Droits.Label100"))
+        pager.Label100(1)->click();
+    else if (exit == QLatin1String("echu.Label613"))
+        road.forms().form<echu>().Label613(0)->click();
+    else
+        road.answer(QStringLiteral("echu10Client"));
+    QTEST(unloads, "unloads");
 }
 
 QTEST_MAIN(TestAccountWindows)

@@ -53,6 +53,7 @@ private slots:
     void pageAfterSignInIsIgnored();
     void exitZoneDuringThePause_data();
     void exitZoneDuringThePause();
+    void renewalTakesTheBoxesAsThePauseEnds();
     void exitZoneLeavesTheDownloadWindow();
 };
 
@@ -594,6 +595,21 @@ void TestIdentif::exitZoneDuringThePause()
              QStringList{road.url("echu.asp") + QStringLiteral("?login=jean%20dupont&password=pw")});
     QCOMPARE(road.platform.programEnds(), 1);
     QVERIFY(!road.forms().anyLoaded());
+}
+
+void TestIdentif::renewalTakesTheBoxesAsThePauseEnds()
+{
+    SignInRoad road(/*scripted=*/true);
+    QVERIFY(road.signedIn(QStringLiteral("jean"), QStringLiteral("pw")));
+    // The sign-in window stays usable behind the notice: the user corrects the
+    // login during the pause.
+    road.platform.clock.atElapsed(3, [&road] { road.identif()->Text3->setText(QStringLiteral("jean dupont")); });
+
+    road.answer(QStringLiteral("echu10Client"));
+    QCOMPARE(road.platform.clock.elapsed(), qint64(5));
+    QCOMPARE(road.platform.shell.openedUrls,
+             QStringList{road.url("echu.asp") + QStringLiteral("?login=jean%20dupont&password=pw")});
+    QVERIFY(road.platform.programEnded());
 }
 
 void TestIdentif::exitZoneLeavesTheDownloadWindow()

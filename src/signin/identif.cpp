@@ -323,22 +323,26 @@ void Identif::WebBrowser1_DocumentComplete()
 }
 
 // The expired path: the notice during a five-second pause, then the renewal
-// page, then the end of the program. The user may close the sign-in window
-// during the pause (it may then be deleted before the pause ends): the
-// renewal page still opens with what was typed, and no window is loaded again.
+// page, then the end of the program. The renewal page carries the login and
+// password as the boxes hold them when the pause ends (the window stays usable
+// meanwhile). The user may also close the sign-in window during the pause (it
+// may then be deleted before the pause ends): the renewal page still opens,
+// with what was typed when the pause began, and no window is loaded again.
 void Identif::expiredSubscription()
 {
     FormRegistry &forms = registry();
     const Platform &machine = platform();
+    const QPointer<Identif> self(this);
     forms.show(FormId::echu);
-    const QString renewal = pageUrl(machine.urlServeur, QStringLiteral("echu.asp"), accountKeys());
+    const QueryKeys typedAtPause = accountKeys();
 
     Clock &clock = *machine.clock;
     const qint64 start = clock.currentSecond();
     while (std::llabs(clock.currentSecond() - start) < kExpiredPauseSeconds)
         clock.waitForEventsOrNextSecond();
 
-    machine.shell->openUrl(renewal);
+    const QueryKeys keys = stillLoaded(forms, self) ? accountKeys() : typedAtPause;
+    machine.shell->openUrl(pageUrl(machine.urlServeur, QStringLiteral("echu.asp"), keys));
     forms.unload(FormId::echu);
     forms.unload(FormId::Droits);
     letEventsRun();
