@@ -268,6 +268,8 @@ class TestDownloadDriver : public QObject {
     Q_OBJECT
 
 private slots:
+    void designState_data();
+    void designState();
     void preparation_data();
     void preparation();
     void olderModelReadWhenUsed();
@@ -284,6 +286,92 @@ private slots:
     void frameCloseDuringRunIsAStopRequest();
     void label7UnloadsTheWindowAlone();
 };
+
+void TestDownloadDriver::designState_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QRect>("twips");      // left, top, width, height
+    QTest::addColumn<bool>("hand");
+
+    const QColor gold(238, 195, 28), white(255, 255, 255);
+    const auto row = [](const char *name, const char *caption, const char *family, qreal points,
+                        bool bold, QColor colour, bool centred, bool visible, QRect twips, bool hand) {
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(caption)
+                            << QString::fromUtf8(family) << points << bold << colour << centred
+                            << visible << twips << hand;
+    };
+    row("Label14", "Identification", "Arial Black", 18, true, gold, true, true,
+        {825, 615, 5490, 1065}, false);
+    row("Labels(6)",
+        "Le téléchargement prend moins d'une minute avec une connexion internet haut débit.",
+        "Arial", 14.25, true, gold, true, false, {855, 1575, 5925, 1185}, false);
+    row("Labels(0)", "/ 4", "Arial", 14.25, true, gold, false, false, {4800, 1980, 1500, 510}, false);
+    row("Vitesse", "", "Arial", 14.25, false, gold, false, false, {3525, 1980, 1500, 510}, false);
+    row("Label10", "Aucun appareil n'a été détecté. Veuillez connecter votre GPS  et cliquer sur ",
+        "Arial", 18, true, gold, true, false, {105, 165, 7095, 1035}, false);
+    row("Label9(0)", "Télécharger", "Arial", 18, true, white, true, false, {675, 1605, 2490, 1005}, true);
+    row("Label15(0)", "Quitter", "Arial", 18, true, gold, true, true, {4635, 1605, 1500, 1005}, true);
+    row("Label100(1)", "Quitter", "Arial", 18, true, white, true, true, {2415, 3090, 2355, 1185}, true);
+    row("Label3(0)", "Succès de l'installation. Cliquez sur QUITTER ci-dessous", "Arial Black", 18,
+        true, gold, true, false, {870, 480, 5490, 1005}, false);
+    row("Label7", "Quitter", "Arial", 18, true, white, true, false, {3075, 1740, 1365, 555}, true);
+}
+
+// Every label of the download window as designed, before any run changes it.
+void TestDownloadDriver::designState()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, family);
+    QFETCH(qreal, points);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+    QFETCH(bool, centred);
+    QFETCH(bool, visible);
+    QFETCH(QRect, twips);
+    QFETCH(bool, hand);
+
+    TestPlatform platform{2000, /*scriptedBrowsers=*/true};
+    const Telecharge design(platform.forms());   // built, not loaded: no run
+    QCOMPARE(design.size(), QSize(7185 / 15, 6495 / 15));
+
+    const Label *label = design.control<Label>(name);
+    QVERIFY(label);
+    QCOMPARE(label->caption(), caption);
+    // Where Arial Black is not installed, Arial at its heaviest weight stands in.
+    const QFont font = label->font();
+    if (family == QLatin1String("Arial Black") && font.family() != family)
+        QVERIFY(font.family() == QLatin1String("Arial") && font.weight() == QFont::Black);
+    else
+        QCOMPARE(font.family(), family);
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.bold(), bold);
+    QCOMPARE(label->foreColor(), colour);
+    QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), centred);
+    QCOMPARE(label->shown(), visible);
+    const QRect pixels(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    QCOMPARE(label->geometry(), pixels);
+    QCOMPARE(label->testAttribute(Qt::WA_SetCursor), hand);
+
+    // The other controls the steps use.
+    const auto *bar = design.control<tarvel::ProgressBar>(QStringLiteral("ProgressBar"));
+    QVERIFY(bar && !bar->shown());
+    QCOMPARE(bar->barValue(), 0.0f);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QCOMPARE(bar->geometry(), QRect(600 / 15, 1950 / 15, 6015 / 15, 135 / 15));
+    const TextBox *root = design.control<TextBox>(QStringLiteral("Text1"));
+    QVERIFY(root && !root->shown() && root->text().isEmpty());
+    QCOMPARE(root->geometry(), QRect(3750 / 15, 4260 / 15, 540 / 15, 375 / 15));
+    QVERIFY(design.etat_telechargement.isEmpty());
+}
 
 void TestDownloadDriver::preparation_data()
 {

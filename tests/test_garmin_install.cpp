@@ -275,6 +275,34 @@ private slots:
         QCOMPARE(run.endMessage(), incompleteMessage(2));
     }
 
+    void stagedCopyOfAnEarlierRun_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<QByteArray>("installed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("served again") << true << QByteArray("Tarvel-Lavage.gpi") << kSuccessMessage;
+        QTest::newRow("not served") << false << QByteArray("staged earlier") << incompleteMessage(1);
+    }
+
+    // "Garmin\" still holds a file an earlier run staged and never moved (a
+    // stopped run leaves them so). Whatever is staged is moved, but only a
+    // file this run downloaded counts as having reached the unit.
+    void stagedCopyOfAnEarlierRun()
+    {
+        QFETCH(bool, served);
+        QFETCH(QByteArray, installed);
+        QFETCH(QString, message);
+        GarminRun run;
+        run.tp.drives.put("E:\\Garmin\\Tarvel-Lavage.gpi", "staged earlier");
+        if (!served)
+            run.tp.server.remove("data/pw/Tarvel-Lavage.gpi");
+
+        run.run();
+        QCOMPARE(run.tp.drives.read("E:\\Garmin\\poi\\Tarvel-Lavage.gpi"), installed);
+        QVERIFY(!run.tp.drives.exists("E:\\Garmin\\Tarvel-Lavage.gpi"));
+        QCOMPARE(run.endMessage(), message);
+    }
+
     // A stop during the timed wait: all nine categories are still fetched into
     // the staging folder, but nothing installed is deleted or replaced and the
     // extras are not fetched.

@@ -45,10 +45,12 @@ void Telecharge::deplacement_garmin()
             break;
         case Op::Copy:
             // A file reaches the unit only here; a failed copy keeps its staged
-            // copy for a later run.
+            // copy for a later run. A staged copy this run did not write (its
+            // download failed, an earlier run left it) is moved all the same,
+            // but this run's file did not reach the unit.
             copied = unit.copyFile(staging + step.text,
                                    root + installedFolderPath(step.into) + step.text);
-            if (!copied)
+            if (!copied || !m_staged.contains(step.text, Qt::CaseInsensitive))
                 countMissing();
             break;
         case Op::DeleteStaged:

@@ -183,6 +183,9 @@ private:
     void fin_programme();
 
     int m_missingFiles = 0;
+    // Files the Garmin routines of the current run wrote into "Garmin\"; a
+    // staged copy an earlier run left there is no file of this run.
+    QStringList m_staged;
     bool m_running = false;     // a run that found a unit has not reached its tail
 };
 

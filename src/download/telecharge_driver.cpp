@@ -35,6 +35,7 @@ void letEventsRunTimes(int times)
 void Telecharge::Form_Load()
 {
     m_missingFiles = 0;
+    m_staged.clear();
     const std::optional<GpsFamily> family = recherche_gps();
     if (!family)
         return;

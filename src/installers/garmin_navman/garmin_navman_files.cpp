@@ -112,7 +112,7 @@ InstallFileRow garminExtraRow(GarminExtra extra)
     return {};
 }
 
-void installFile(InstallSession &session, const InstallFileRow &row)
+bool installFile(InstallSession &session, const InstallFileRow &row)
 {
     const QString url = remoteUrl(session, row);
     if (!row.caption.isEmpty())
@@ -121,22 +121,39 @@ void installFile(InstallSession &session, const InstallFileRow &row)
     const bool written = telecharge_vers_gps(session.transfer(), session.drives(), url, folder);
     if (!written && reachesUnitWhenWritten(row.folder))
         session.countMissing();
+    return written;
 }
 
-void installGarminCategory(InstallSession &session, CategoryIndex category)
+namespace {
+QStringList installStaged(InstallSession &session, const QList<InstallFileRow> &rows)
 {
-    installFile(session, garminCategoryRow(category));
+    QStringList staged;
+    for (const InstallFileRow &row : rows) {
+        if (installFile(session, row))
+            staged << row.fileName;
+    }
+    return staged;
+}
+} // namespace
+
+QStringList installGarminCategory(InstallSession &session, CategoryIndex category)
+{
+    return installStaged(session, {garminCategoryRow(category)});
 }
 
-void installGarminClassSeries(InstallSession &session, ClassSeries series)
+QStringList installGarminClassSeries(InstallSession &session, ClassSeries series)
 {
-    for (const InstallFileRow &row : garminClassRows(series))
-        installFile(session, row);
+    return installStaged(session, garminClassRows(series));
 }
 
-void installGarminIcon(InstallSession &session, CategoryIndex category)
+QStringList installGarminIcon(InstallSession &session, CategoryIndex category)
 {
-    installFile(session, garminIconRow(category));
+    return installStaged(session, {garminIconRow(category)});
+}
+
+QStringList installGarminExtra(InstallSession &session, GarminExtra extra)
+{
+    return installStaged(session, {garminExtraRow(extra)});
 }
 
 void installNavmanList(InstallSession &session, CategoryIndex category)
@@ -147,11 +164,6 @@ void installNavmanList(InstallSession &session, CategoryIndex category)
 void installNavmanIcon(InstallSession &session, CategoryIndex category)
 {
     installFile(session, navmanIconRow(category));
-}
-
-void installGarminExtra(InstallSession &session, GarminExtra extra)
-{
-    installFile(session, garminExtraRow(extra));
 }
 
 } // namespace tarvel
