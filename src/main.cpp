@@ -11,10 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // The program ends when its last window is unloaded, not when the last
-    // visible one closes: windows may be loaded hidden.
-    app.setQuitOnLastWindowClosed(false);
-    app.setApplicationName(QStringLiteral("Gps-Tarvel"));
+    tarvel::prepareApplication(app);
 
     tarvel::NativePlatform native(QStringLiteral(TARVEL_URL_SERVEUR));
     tarvel::FormRegistry forms(native.platform());

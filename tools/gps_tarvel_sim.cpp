@@ -75,10 +75,7 @@ tarvel::DriveEntry parseDrive(const QString &argument)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // As in the program: it ends when its last window is unloaded, not when
-    // the last visible one closes, since windows may be loaded hidden.
-    app.setQuitOnLastWindowClosed(false);
-    app.setApplicationName(QStringLiteral("Gps-Tarvel"));
+    tarvel::prepareApplication(app);
 
     QCommandLineParser parser;
     const QCommandLineOption serverOption(QStringLiteral("server"),

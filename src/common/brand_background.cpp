@@ -98,4 +98,29 @@ QPixmap brandBackground()
     return QPixmap::fromImage(brandBackgroundImage());
 }
 
+QIcon brandIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal s = size;
+        // A diamond road sign, gold with a black border, and a road in it.
+        QPolygonF sign({QPointF(s / 2, 0.5), QPointF(s - 0.5, s / 2), QPointF(s / 2, s - 0.5),
+                        QPointF(0.5, s / 2)});
+        painter.setPen(QPen(colours::black, s / 16));
+        painter.setBrush(colours::gold);
+        painter.drawPolygon(sign);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colours::black);
+        painter.drawPolygon(QPolygonF({QPointF(s * 0.44, s * 0.22), QPointF(s * 0.56, s * 0.22),
+                                       QPointF(s * 0.68, s * 0.78), QPointF(s * 0.32, s * 0.78)}));
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    return icon;
+}
+
 } // namespace tarvel

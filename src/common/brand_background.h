@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
@@ -13,5 +14,8 @@ inline constexpr int kBackgroundHeight = 435;
 // Drawn once; each window gets its own pixmap of it.
 QImage brandBackgroundImage();
 QPixmap brandBackground();
+
+// The program's window icon: a gold road sign on black, 32 x 32 and 16 x 16.
+QIcon brandIcon();
 
 } // namespace tarvel

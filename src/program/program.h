@@ -1,8 +1,15 @@
 #pragma once
 
+class QApplication;
+
 namespace tarvel {
 
 class FormRegistry;
+
+// The application's own settings: its name, its window icon, and that it ends
+// when its last window is unloaded, not when the last visible one closes
+// (windows may be loaded hidden).
+void prepareApplication(QApplication &app);
 
 // Registers every window of the program with the registry.
 void registerProgramForms(FormRegistry &forms);
