@@ -358,9 +358,10 @@ int download(int argc, char *argv[], const QStringList &args)
         }
     }
 
-    std::printf("RESULT wall_ms=%.1f cpu_ms=%.1f peak_kb=%ld fetch_ms=%.1f files_ms=%.1f fetched=%lld "
-                "bytes=%lld empty=%d written=%d missing=%d\n",
+    std::printf("RESULT wall_ms=%.1f cpu_ms=%.1f peak_kb=%ld fetch_ms=%.1f files_ms=%.1f span_ms=%.1f "
+                "fetched=%lld bytes=%lld empty=%d written=%d missing=%d\n",
                 endMs - startMs, cpuMs(after) - cpuMs(before), after.ru_maxrss, transfer.fetchMs, drives.ms,
+                transfer.firstSeen() ? endMs - transfer.firstAtMs() : 0.0,
                 static_cast<long long>(transfer.urls.size()), static_cast<long long>(transfer.bytes),
                 transfer.empty, written, missing);
     std::printf("FILES%s\n", drives.breakdown().c_str());
@@ -381,6 +382,7 @@ struct Measure {
     double peakMb = 0;
     double fetchMs = 0;   // program: inside the fetches
     double filesMs = 0;   // program: inside the unit's file services
+    double spanMs = 0;    // program: from its first request to the end of the run
     std::string files;    // program: the file services, call by call kind
 };
 
@@ -468,6 +470,7 @@ bool programRun(const std::string &self, const QString &server, const char *fami
     measure.peakMb = run.usage.ru_maxrss / 1024.0;
     measure.fetchMs = field(line, "fetch_ms");
     measure.filesMs = field(line, "files_ms");
+    measure.spanMs = field(line, "span_ms");
     measure.files = lineStarting(run.output, "FILES").substr(std::strlen("FILES"));
     const int missing = int(field(line, "missing"));
     const int empty = int(field(line, "empty"));
@@ -583,6 +586,11 @@ int compare(const QStringList &args, const std::string &self)
         const double filesMs = medianOf(family.program, &Measure::filesMs);
         std::printf("  dont réseau %.0f ms (%.2f x curl), fichiers de l'appareil %.0f ms :%s\n", fetchMs,
                     fetchMs / medianOf(family.curl, &Measure::wallMs), filesMs, family.program.back().files.c_str());
+        // The run counts the window and the timed phase too; the download itself
+        // goes from the first request to the end of the run.
+        const double spanMs = medianOf(family.program, &Measure::spanMs);
+        std::printf("  téléchargement seul (1re requête -> fin) %.0f ms (%.2f x curl)\n", spanMs,
+                    spanMs / medianOf(family.curl, &Measure::wallMs));
         const bool wallMet = wallRatio <= 1.10;
         std::printf("  objectif temps réel <= 1,10 x curl : %s\n", wallMet ? "atteint" : "MANQUÉ");
         allMet = allMet && wallMet;
