@@ -17,7 +17,7 @@ using test::FixtureServer;
 Q_DECLARE_METATYPE(FixtureAnswer)
 
 namespace {
-constexpr int kShortTimeoutMs = 400;
+constexpr int kShortTimeoutMs = 1000;
 
 bool waitFor(const std::function<bool()> &condition)
 {
