@@ -23,7 +23,6 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 
-#include <cstdlib>
 
 namespace tarvel {
 
@@ -336,10 +335,7 @@ void Identif::expiredSubscription()
     forms.show(FormId::echu);
     const QueryKeys typedAtPause = accountKeys();
 
-    Clock &clock = *machine.clock;
-    const qint64 start = clock.currentSecond();
-    while (std::llabs(clock.currentSecond() - start) < kExpiredPauseSeconds)
-        clock.waitForEventsOrNextSecond();
+    waitWholeSeconds(*machine.clock, kExpiredPauseSeconds);
 
     const QueryKeys keys = stillLoaded(forms, self) ? accountKeys() : typedAtPause;
     machine.shell->openUrl(pageUrl(machine.urlServeur, QStringLiteral("echu.asp"), keys));
