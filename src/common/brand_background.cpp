@@ -56,9 +56,6 @@ void paintRoad(QPainter &painter)
     }
 }
 
-} // namespace
-
-namespace {
 QImage drawBrandBackground()
 {
     QImage picture(kBackgroundWidth, kBackgroundHeight, QImage::Format_RGB32);
@@ -85,6 +82,7 @@ QImage drawBrandBackground()
     painter.end();
     return picture;
 }
+
 } // namespace
 
 QImage brandBackgroundImage()

@@ -26,6 +26,9 @@ public:
     virtual Drives &drives() = 0;
     // Counts files of this run that did not reach the unit.
     virtual void countMissing(int files = 1) = 0;
+    // A file this run wrote into a staging folder, from which a later step
+    // moves it where the unit reads it. Families without staging ignore it.
+    virtual void noteStaged(const QString &fileName) { Q_UNUSED(fileName); }
 };
 
 } // namespace tarvel

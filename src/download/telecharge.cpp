@@ -29,9 +29,6 @@ Telecharge::Telecharge(FormRegistry &registry)
     setWindowTitle(QString());
     setClientSizeTwips(7185, 6495);
     setBackground(brandBackground());
-    // The start-up window's icon (the application's when it has none of its own).
-    if (const Form *identif = registry.loadedForm(FormId::Identif))
-        setWindowIcon(identif->windowIcon());
     setCursor(handCursor());
 
     using W = Telecharge;
@@ -197,6 +194,11 @@ Drives &Telecharge::drives()
 void Telecharge::countMissing(int files)
 {
     m_missingFiles += files;
+}
+
+void Telecharge::noteStaged(const QString &fileName)
+{
+    m_staged << fileName;
 }
 
 } // namespace tarvel

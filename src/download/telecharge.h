@@ -144,6 +144,7 @@ public:
     Transfer &transfer() override;
     Drives &drives() override;
     void countMissing(int files = 1) override;
+    void noteStaged(const QString &fileName) override;
 
 protected:
     // Closing the window by its frame acts as the download's "Quitter".

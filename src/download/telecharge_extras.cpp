@@ -15,9 +15,9 @@
 
 namespace tarvel {
 
-void Telecharge::cyclope() { m_staged += installGarminExtra(*this, GarminExtra::Cyclope); }
-void Telecharge::ecran_accueil_320() { m_staged += installGarminExtra(*this, GarminExtra::EcranAccueil320); }
-void Telecharge::ecran_accueil_480N2() { m_staged += installGarminExtra(*this, GarminExtra::EcranAccueil480N2); }
+void Telecharge::cyclope() { installGarminExtra(*this, GarminExtra::Cyclope); }
+void Telecharge::ecran_accueil_320() { installGarminExtra(*this, GarminExtra::EcranAccueil320); }
+void Telecharge::ecran_accueil_480N2() { installGarminExtra(*this, GarminExtra::EcranAccueil480N2); }
 
 void Telecharge::korv_gpi()
 {

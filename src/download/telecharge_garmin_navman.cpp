@@ -1,5 +1,5 @@
 // The Garmin and Mio/Navman routines of the download window: each is one row
-// of the installers' tables. The Garmin ones note what they staged this run.
+// of the installers' tables.
 
 #include "download/telecharge.h"
 
@@ -7,28 +7,28 @@
 
 namespace tarvel {
 
-void Telecharge::charge_ga_old() { m_staged += installGarminClassSeries(*this, ClassSeries::Weight); }
-void Telecharge::hauteur_ga_old() { m_staged += installGarminClassSeries(*this, ClassSeries::Height); }
+void Telecharge::charge_ga_old() { installGarminClassSeries(*this, ClassSeries::Weight); }
+void Telecharge::hauteur_ga_old() { installGarminClassSeries(*this, ClassSeries::Height); }
 
-void Telecharge::charge_ga() { m_staged += installGarminCategory(*this, kCharge); }
-void Telecharge::hauteur_ga() { m_staged += installGarminCategory(*this, kHauteur); }
-void Telecharge::largeur_ga() { m_staged += installGarminCategory(*this, kLargeur); }
-void Telecharge::lavage_ga() { m_staged += installGarminCategory(*this, kLavage); }
-void Telecharge::longueur_ga() { m_staged += installGarminCategory(*this, kLongueur); }
-void Telecharge::Parking_ga() { m_staged += installGarminCategory(*this, kParking); }
-void Telecharge::relais_ga() { m_staged += installGarminCategory(*this, kRelais); }
-void Telecharge::section_ga() { m_staged += installGarminCategory(*this, kSection); }
-void Telecharge::station_ga() { m_staged += installGarminCategory(*this, kStation); }
+void Telecharge::charge_ga() { installGarminCategory(*this, kCharge); }
+void Telecharge::hauteur_ga() { installGarminCategory(*this, kHauteur); }
+void Telecharge::largeur_ga() { installGarminCategory(*this, kLargeur); }
+void Telecharge::lavage_ga() { installGarminCategory(*this, kLavage); }
+void Telecharge::longueur_ga() { installGarminCategory(*this, kLongueur); }
+void Telecharge::Parking_ga() { installGarminCategory(*this, kParking); }
+void Telecharge::relais_ga() { installGarminCategory(*this, kRelais); }
+void Telecharge::section_ga() { installGarminCategory(*this, kSection); }
+void Telecharge::station_ga() { installGarminCategory(*this, kStation); }
 
-void Telecharge::charge_bmp_ga() { m_staged += installGarminIcon(*this, kCharge); }
-void Telecharge::hauteur_bmp_ga() { m_staged += installGarminIcon(*this, kHauteur); }
-void Telecharge::largeur_bmp_ga() { m_staged += installGarminIcon(*this, kLargeur); }
-void Telecharge::lavage_bmp_ga() { m_staged += installGarminIcon(*this, kLavage); }
-void Telecharge::longueur_bmp_ga() { m_staged += installGarminIcon(*this, kLongueur); }
-void Telecharge::Parking_bmp_ga() { m_staged += installGarminIcon(*this, kParking); }
-void Telecharge::relais_bmp_ga() { m_staged += installGarminIcon(*this, kRelais); }
-void Telecharge::section_bmp_ga() { m_staged += installGarminIcon(*this, kSection); }
-void Telecharge::station_bmp_ga() { m_staged += installGarminIcon(*this, kStation); }
+void Telecharge::charge_bmp_ga() { installGarminIcon(*this, kCharge); }
+void Telecharge::hauteur_bmp_ga() { installGarminIcon(*this, kHauteur); }
+void Telecharge::largeur_bmp_ga() { installGarminIcon(*this, kLargeur); }
+void Telecharge::lavage_bmp_ga() { installGarminIcon(*this, kLavage); }
+void Telecharge::longueur_bmp_ga() { installGarminIcon(*this, kLongueur); }
+void Telecharge::Parking_bmp_ga() { installGarminIcon(*this, kParking); }
+void Telecharge::relais_bmp_ga() { installGarminIcon(*this, kRelais); }
+void Telecharge::section_bmp_ga() { installGarminIcon(*this, kSection); }
+void Telecharge::station_bmp_ga() { installGarminIcon(*this, kStation); }
 
 void Telecharge::charge_mio() { installNavmanList(*this, kCharge); }
 void Telecharge::hauteur_mio() { installNavmanList(*this, kHauteur); }

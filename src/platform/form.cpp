@@ -18,6 +18,11 @@ Form::Form(FormRegistry &registry, FormId id) : QWidget(nullptr), m_registry(reg
 
 Form::~Form() = default;
 
+bool Form::stillLoaded() const
+{
+    return m_registry.loadedForm(m_id) == this;
+}
+
 const Platform &Form::platform() const
 {
     return m_registry.platform();

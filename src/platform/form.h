@@ -20,6 +20,10 @@ public:
     ~Form() override;
 
     FormId formId() const { return m_id; }
+    // Whether this is still the loaded instance of its window: once unloaded
+    // (say by a click that ran while one of its handlers let events run), the
+    // window lives on, hidden, but must no longer act as the program's.
+    bool stillLoaded() const;
     FormRegistry &registry() const { return m_registry; }
     const Platform &platform() const;
 

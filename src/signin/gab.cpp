@@ -85,11 +85,10 @@ void gab::closeEvent(QCloseEvent *event)
 void gab::sendProfile(const QString &page, const QueryKeys &keys)
 {
     FormRegistry &forms = registry();
-    const QPointer<gab> self(this);
     WebBrowser1->navigate(pageUrl(platform().urlServeur, page, keys));
     letEventsRun();
     // An exit taken meanwhile has unloaded this page: no window comes back.
-    if (stillLoaded(forms, self))
+    if (stillLoaded())
         forms.show(FormId::Droits);
 }
 

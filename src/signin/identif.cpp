@@ -163,11 +163,6 @@ Identif::Identif(FormRegistry &registry) : Form(registry, FormId::Identif)
 
 Identif::~Identif() = default;
 
-bool Identif::isCurrent() const
-{
-    return registry().loadedForm(FormId::Identif) == this;
-}
-
 void Identif::requestFolderList()
 {
     WebBrowser2->navigate(platform().urlServeur + QLatin1String(kFolderListPage));
@@ -176,7 +171,6 @@ void Identif::requestFolderList()
 void Identif::Form_Load()
 {
     FormRegistry &forms = registry();
-    const QPointer<Identif> self(this);
     requestFolderList();
     Text1->setText(truthWord(Module1::connexion_lan(*platform().desktop)));
     Text2->setText(truthWord(Module1::connexion_internet(*platform().desktop)));
@@ -188,7 +182,7 @@ void Identif::Form_Load()
     }
     platform().desktop->closeWindowByTitle(text(kBrowserWindowTitle));
     materiel();
-    if (stillLoaded(forms, self))
+    if (stillLoaded())
         WebBrowser1->navigate(platform().urlServeur + QLatin1String(kSignInPage));
 }
 
@@ -241,10 +235,8 @@ void Identif::closeEvent(QCloseEvent *event)
 
 void Identif::Label18_Click()
 {
-    FormRegistry &forms = registry();
-    const QPointer<Identif> self(this);
     materiel();
-    if (!stillLoaded(forms, self) || Text9->text() == QLatin1String(kNoUnitKind))
+    if (!stillLoaded() || Text9->text() == QLatin1String(kNoUnitKind))
         return;
     Text5->setText(QLatin1String(kOk));
     WebBrowser1->navigate(pageUrl(platform().urlServeur, QLatin1String(kSignInPage), accountKeys()));
@@ -257,15 +249,15 @@ QueryKeys Identif::accountKeys() const
 }
 
 // Message boxes and waits below let events run; one of them may unload this
-// window (and an unloaded window may be deleted before the handler returns),
-// so what is needed afterwards is taken before, and the window is checked.
+// window, so what is needed afterwards is taken before, and the window is
+// checked before it acts again.
 void Identif::WebBrowser1_DocumentComplete()
 {
-    if (!isCurrent())
+    // The views of a window that was unloaded deliver nothing more.
+    if (!stillLoaded())
         return;
     FormRegistry &forms = registry();
     const Platform &machine = platform();
-    const QPointer<Identif> self(this);
 
     // Counts every page, even one with nothing in it.
     const int taken = Text8->text().toInt();
@@ -300,12 +292,12 @@ void Identif::WebBrowser1_DocumentComplete()
             return;
         }
         materiel();
-        if (!stillLoaded(forms, self))
+        if (!stillLoaded())
             return;
         WebBrowser1->navigate(pageUrl(machine.urlServeur, QStringLiteral("materiel2.asp"), accountKeys()));
         letEventsRun();
         // Closed meanwhile: the program has ended, no window comes back.
-        if (stillLoaded(forms, self))
+        if (stillLoaded())
             forms.show(FormId::Droits);
         return;
     case SignInAnswer::Status::Echu:
@@ -314,7 +306,7 @@ void Identif::WebBrowser1_DocumentComplete()
     case SignInAnswer::Status::Other:
         if (Text5->text() == QLatin1String(kOk)) {
             machine.messages->information(text(kRefused));
-            if (stillLoaded(forms, self))
+            if (stillLoaded())
                 Text8->setText(QStringLiteral("1"));
         }
         return;
@@ -325,19 +317,18 @@ void Identif::WebBrowser1_DocumentComplete()
 // page, then the end of the program. The renewal page carries the login and
 // password as the boxes hold them when the pause ends (the window stays usable
 // meanwhile). The user may also close the sign-in window during the pause (it
-// may then be deleted before the pause ends): the renewal page still opens,
+// is then no longer loaded when the pause ends): the renewal page still opens,
 // with what was typed when the pause began, and no window is loaded again.
 void Identif::expiredSubscription()
 {
     FormRegistry &forms = registry();
     const Platform &machine = platform();
-    const QPointer<Identif> self(this);
     forms.show(FormId::echu);
     const QueryKeys typedAtPause = accountKeys();
 
     waitWholeSeconds(*machine.clock, kExpiredPauseSeconds);
 
-    const QueryKeys keys = stillLoaded(forms, self) ? accountKeys() : typedAtPause;
+    const QueryKeys keys = stillLoaded() ? accountKeys() : typedAtPause;
     machine.shell->openUrl(pageUrl(machine.urlServeur, QStringLiteral("echu.asp"), keys));
     forms.unload(FormId::echu);
     forms.unload(FormId::Droits);
@@ -348,7 +339,8 @@ void Identif::expiredSubscription()
 
 void Identif::WebBrowser2_DocumentComplete()
 {
-    if (!isCurrent())
+    // The views of a window that was unloaded deliver nothing more.
+    if (!stillLoaded())
         return;
     if (!WebBrowser2->documentHasChildNodes())
         return;

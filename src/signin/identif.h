@@ -61,9 +61,6 @@ private:
     void date_maj();
     void aide();
 
-    // Whether this instance is still the loaded window: the views of a window
-    // that was unloaded deliver nothing more.
-    bool isCurrent() const;
     void requestFolderList();
     // login and password, as typed, as the keys of a request.
     QueryKeys accountKeys() const;

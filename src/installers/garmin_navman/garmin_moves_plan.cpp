@@ -1,7 +1,6 @@
 #include "installers/garmin_navman/garmin_moves_plan.h"
 
 #include "installers/garmin_navman/garmin_navman_files.h"
-#include "platform/drives.h"
 
 #include <array>
 

@@ -7,8 +7,6 @@
 
 namespace tarvel {
 
-class Drives;
-
 // The folders that the Garmin moves fill, under racine_gps.
 enum class InstalledFolder {
     Poi,    // "Garmin\poi\": the POI files the unit reads

@@ -119,41 +119,34 @@ bool installFile(InstallSession &session, const InstallFileRow &row)
         session.showCategoryLine(row.caption);
     const QString folder = session.racineGps() + unitFolderPath(row.folder);
     const bool written = telecharge_vers_gps(session.transfer(), session.drives(), url, folder);
-    if (!written && reachesUnitWhenWritten(row.folder))
-        session.countMissing();
+    if (reachesUnitWhenWritten(row.folder)) {
+        if (!written)
+            session.countMissing();
+    } else if (written) {
+        session.noteStaged(row.fileName);
+    }
     return written;
 }
 
-namespace {
-QStringList installStaged(InstallSession &session, const QList<InstallFileRow> &rows)
+void installGarminCategory(InstallSession &session, CategoryIndex category)
 {
-    QStringList staged;
-    for (const InstallFileRow &row : rows) {
-        if (installFile(session, row))
-            staged << row.fileName;
-    }
-    return staged;
-}
-} // namespace
-
-QStringList installGarminCategory(InstallSession &session, CategoryIndex category)
-{
-    return installStaged(session, {garminCategoryRow(category)});
+    installFile(session, garminCategoryRow(category));
 }
 
-QStringList installGarminClassSeries(InstallSession &session, ClassSeries series)
+void installGarminClassSeries(InstallSession &session, ClassSeries series)
 {
-    return installStaged(session, garminClassRows(series));
+    for (const InstallFileRow &row : garminClassRows(series))
+        installFile(session, row);
 }
 
-QStringList installGarminIcon(InstallSession &session, CategoryIndex category)
+void installGarminIcon(InstallSession &session, CategoryIndex category)
 {
-    return installStaged(session, {garminIconRow(category)});
+    installFile(session, garminIconRow(category));
 }
 
-QStringList installGarminExtra(InstallSession &session, GarminExtra extra)
+void installGarminExtra(InstallSession &session, GarminExtra extra)
 {
-    return installStaged(session, {garminExtraRow(extra)});
+    installFile(session, garminExtraRow(extra));
 }
 
 void installNavmanList(InstallSession &session, CategoryIndex category)

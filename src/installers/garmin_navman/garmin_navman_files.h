@@ -56,17 +56,17 @@ InstallFileRow garminExtraRow(GarminExtra extra);
 
 // Fetches the row's file and writes it into its folder on the unit; shows the
 // caption first when the row has one. A file that should have reached the unit
-// and did not is counted missing. Never fails: the caller goes on. True when
-// the file was written into its folder.
+// and did not is counted missing; a file written into the staging folder is
+// noted as staged, so the moves can tell this run's files from copies an
+// earlier run left there. Never fails: the caller goes on. True when the file
+// was written into its folder.
 bool installFile(InstallSession &session, const InstallFileRow &row);
 
-// The routines of the download window, one row each. The Garmin ones return
-// the names they wrote into the staging folder in this call, so that the moves
-// can tell this run's files from copies an earlier run left there.
-QStringList installGarminCategory(InstallSession &session, CategoryIndex category);
-QStringList installGarminClassSeries(InstallSession &session, ClassSeries series);
-QStringList installGarminIcon(InstallSession &session, CategoryIndex category);
-QStringList installGarminExtra(InstallSession &session, GarminExtra extra);
+// The routines of the download window, one row each.
+void installGarminCategory(InstallSession &session, CategoryIndex category);
+void installGarminClassSeries(InstallSession &session, ClassSeries series);
+void installGarminIcon(InstallSession &session, CategoryIndex category);
+void installGarminExtra(InstallSession &session, GarminExtra extra);
 void installNavmanList(InstallSession &session, CategoryIndex category);
 void installNavmanIcon(InstallSession &session, CategoryIndex category);
 
