@@ -163,7 +163,7 @@ int generate(const QString &dir)
 class NotingTransfer : public tarvel::Transfer {
 public:
     explicit NotingTransfer(tarvel::Transfer &inner) : m_inner(inner) {}
-    QByteArray fetch(const QString &url) override
+    QByteArray fetch(const QString &url, const GiveUp &giveUp) override
     {
         if (!m_first) {
             m_first = true;
@@ -172,7 +172,7 @@ public:
         }
         urls << QUrl(url, QUrl::TolerantMode).toEncoded();
         const double start = nowMs();
-        QByteArray body = m_inner.fetch(url);
+        QByteArray body = m_inner.fetch(url, giveUp);
         fetchMs += nowMs() - start;
         bytes += body.size();
         if (body.isEmpty())
@@ -248,6 +248,11 @@ public:
     {
         return timed("writeFile", [&] { return m_inner.writeFile(path, bytes); });
     }
+    qint64 fileSize(const QString &path) override
+    {
+        return timed("fileSize", [&] { return m_inner.fileSize(path); });
+    }
+    bool flush(const QString &root) override { return timed("flush", [&] { return m_inner.flush(root); }); }
 
 private:
     tarvel::Drives &m_inner;
@@ -304,7 +309,8 @@ int download(int argc, char *argv[], const QStringList &args)
     TimedDrives drives(unitDrives);
 
     QNetworkAccessManager network;
-    tarvel::HttpTransfer http(network);
+    tarvel::MonotonicClock transferClock;
+    tarvel::HttpTransfer http(network, transferClock);
     NotingTransfer transfer(http);
     tarvel::HttpBrowserViewFactory browsers(network);
     tarvel::test::FakeClock fakeClock;

@@ -257,6 +257,11 @@ void TestDriveTable::machineTable()
     QCOMPARE(drives.driveType(QStringLiteral("C:\\")), int(kDriveFixed));
     QCOMPARE(drives.table().size(), table.size());
     QCOMPARE(drives.driveType(QStringLiteral("C:\\")), int(kDriveFixed)); // unchanged table
+    // Every drive just read from the machine is reached: a removable one's
+    // device was recorded as its mount point shows it.
+    for (const DriveEntry &entry : table)
+        QCOMPARE(drives.driveType(QString(entry.letter) + QStringLiteral(":\\")), entry.typeCode);
+    QVERIFY(drives.flush(QStringLiteral("C:\\")));
 }
 
 QTEST_GUILESS_MAIN(TestDriveTable)

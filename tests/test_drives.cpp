@@ -1,15 +1,20 @@
 // The shared drive services over real folders (FileSystemDrives), addressed by
-// Windows paths.
+// Windows paths, and their test double's stand-in for a unit that went away.
 
 #include "platform/filesystem_drives.h"
+#include "support/folder_drives.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace tarvel;
 
@@ -60,7 +65,72 @@ private:
     bool m_ok = false;
 };
 
+// Every entry below a folder, hidden ones included, with the bytes of each file
+// ("poi/" for a folder, "poi/x.gpi=bytes" for a file); "(no folder)" when the
+// folder itself is missing.
+QStringList snapshot(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return {QStringLiteral("(no folder)")};
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        lines << (it.fileInfo().isDir() ? relative + QLatin1Char('/')
+                                        : relative + QLatin1Char('=') + QString::fromLatin1(contents(path)));
+    }
+    lines.sort();
+    return lines;
+}
+
+// A unit in the middle of a Garmin run: a staged copy beside the installed
+// files it is to replace.
+void fillUnit(const QString &folder)
+{
+    makeFile(folder + QStringLiteral("/Garmin/Tarvel.gpi"), "new");
+    makeFile(folder + QStringLiteral("/Garmin/poi/Tarvel.gpi"), "old");
+    makeFile(folder + QStringLiteral("/Garmin/poi/Tarvel-Old.gpi"), "older");
+}
+
+std::optional<dev_t> deviceOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_dev;
+}
+
+// A writable temporary folder on another file system than the one holding
+// `here`, or null when this machine has none to offer.
+std::unique_ptr<QTemporaryDir> folderOnAnotherDevice(const QString &here)
+{
+    const std::optional<dev_t> local = deviceOf(here);
+    for (const QString &base : {QStringLiteral("/dev/shm"), QStringLiteral("/run"), QStringLiteral("/var/tmp"),
+                                QDir::homePath(), QDir::currentPath()}) {
+        auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tarvel-other-XXXXXX"));
+        if (folder->isValid() && local && deviceOf(folder->path()) && *deviceOf(folder->path()) != *local)
+            return folder;
+    }
+    return nullptr;
+}
+
+// How the unit behind E: went away.
+enum class Gone {
+    DeviceChanged, // the double's stand-in: same folder, another device
+    OtherDevice,   // the real thing: the mount point now leads onto another file system
+    Removed,       // the mount point folder is gone
+};
+
+// One drive operation on the drive given ("E:"), with G: at the other end of
+// copies; its result as the test compares it.
+using Operation = std::function<QVariant(Drives &, const QString &drive)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Gone)
+Q_DECLARE_METATYPE(Operation)
 
 class TestDrives : public QObject {
     Q_OBJECT
@@ -85,6 +155,12 @@ private slots:
     void writeIntoMissingFolderCreatesNothing();
     void dotDotNeverLeavesTheDrive_data();
     void dotDotNeverLeavesTheDrive();
+    void fileSize_data();
+    void fileSize();
+    void flush();
+    void refusedOnceTheUnitIsGone_data();
+    void refusedOnceTheUnitIsGone();
+    void deviceRecordedWhenTheTableIsRead();
 
 private:
     QString unit() const { return m_dir->filePath(QStringLiteral("unit")); }
@@ -321,6 +397,209 @@ void TestDrives::dotDotNeverLeavesTheDrive()
     QCOMPARE(contents(disk() + QStringLiteral("/secret.txt")), QByteArray("secret"));
     QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("disk"), QStringLiteral("unit")}));
     QCOMPARE(entries(unit() + QStringLiteral("/Garmin")), QStringList());
+}
+
+void TestDrives::fileSize_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("file") << QStringLiteral("E:\\Garmin\\POI\\Tarvel.gpi") << qint64(6);
+    QTest::newRow("file in other case") << QStringLiteral("e:\\GARMIN\\poi\\TARVEL.GPI") << qint64(6);
+    QTest::newRow("empty file") << QStringLiteral("E:\\Garmin\\Empty.gpi") << qint64(0);
+    QTest::newRow("missing file") << QStringLiteral("E:\\Garmin\\POI\\Missing.gpi") << qint64(-1);
+    QTest::newRow("missing folder") << QStringLiteral("E:\\Missing\\Tarvel.gpi") << qint64(-1);
+    QTest::newRow("folder") << QStringLiteral("E:\\Garmin\\POI") << qint64(-1);
+    QTest::newRow("root") << QStringLiteral("E:\\") << qint64(-1);
+    QTest::newRow("drive not in table") << QStringLiteral("F:\\Garmin\\POI\\Tarvel.gpi") << qint64(-1);
+    QTest::newRow("leaves the drive") << QStringLiteral("E:\\..\\disk\\secret.txt") << qint64(-1);
+}
+
+void TestDrives::fileSize()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    makeFile(unit() + QStringLiteral("/Garmin/POI/Tarvel.gpi"), "GRMREC");
+    makeFile(unit() + QStringLiteral("/Garmin/Empty.gpi"), QByteArray());
+    makeFile(disk() + QStringLiteral("/secret.txt"), "secret");
+    QCOMPARE(m_drives->fileSize(path), size);
+}
+
+void TestDrives::flush()
+{
+    test::FolderDrives drives;
+    drives.addDrive(QLatin1Char('E'));
+    drives.addDrive(QLatin1Char('F'));
+    QVERIFY(drives.flush(QStringLiteral("E:\\")));
+    QVERIFY(!drives.flush(QStringLiteral("H:\\"))); // not in the table
+    drives.changeDevice(QLatin1Char('f'));
+    QVERIFY(!drives.flush(QStringLiteral("F:\\")));
+    QVERIFY(drives.flush(QStringLiteral("e:\\")));
+    QCOMPARE(drives.flushes(), (QStringList{QStringLiteral("E:\\"), QStringLiteral("H:\\"),
+                                            QStringLiteral("F:\\"), QStringLiteral("e:\\")}));
+    drives.clearRecords();
+    QCOMPARE(drives.flushes(), QStringList());
+
+    FileSystemDrives noMountPoint({{QLatin1Char('D'), kDriveFixed, QString(), QStringLiteral("ext4")}});
+    QVERIFY(!noMountPoint.flush(QStringLiteral("D:\\")));
+}
+
+void TestDrives::refusedOnceTheUnitIsGone_data()
+{
+    QTest::addColumn<Gone>("gone");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QVariant>("reached"); // on a unit that is still there
+    QTest::addColumn<QVariant>("refused"); // on the unit that went away
+
+    struct Row {
+        const char *name;
+        Operation operation;
+        QVariant reached;
+        QVariant refused;
+    };
+    const auto at = [](const QString &drive, const char *path) { return drive + QLatin1String(path); };
+    const QList<Row> rows{
+        {"driveType", [](Drives &d, const QString &x) { return QVariant(d.driveType(x + QStringLiteral("\\"))); },
+         int(kDriveRemovable), int(kDriveNoRootDir)},
+        {"findName file",
+         [at](Drives &d, const QString &x) { return QVariant(d.findName(at(x, "\\garmin\\POI\\tarvel.gpi"))); },
+         QStringLiteral("Tarvel.gpi"), QString()},
+        {"findName folder",
+         [at](Drives &d, const QString &x) { return QVariant(d.findName(at(x, "\\GARMIN"), true)); },
+         QStringLiteral("Garmin"), QString()},
+        {"folderExists, present",
+         [at](Drives &d, const QString &x) { return QVariant(int(d.folderExists(at(x, "\\Garmin\\poi")))); },
+         int(Probe::Present), int(Probe::Failed)},
+        {"folderExists, absent",
+         [at](Drives &d, const QString &x) { return QVariant(int(d.folderExists(at(x, "\\jpeg")))); },
+         int(Probe::Absent), int(Probe::Failed)},
+        {"createFolder", [at](Drives &d, const QString &x) { return QVariant(d.createFolder(at(x, "\\jpeg"))); },
+         true, false},
+        {"copyFile on the unit",
+         [at](Drives &d, const QString &x) {
+             return QVariant(d.copyFile(at(x, "\\Garmin\\Tarvel.gpi"), at(x, "\\Garmin\\poi\\Tarvel.gpi")));
+         },
+         true, false},
+        {"copyFile from the unit",
+         [at](Drives &d, const QString &x) {
+             return QVariant(d.copyFile(at(x, "\\Garmin\\Tarvel.gpi"), QStringLiteral("G:\\Garmin\\poi\\Tarvel.gpi")));
+         },
+         true, false},
+        {"copyFile onto the unit",
+         [at](Drives &d, const QString &x) {
+             return QVariant(d.copyFile(QStringLiteral("G:\\Garmin\\Tarvel.gpi"), at(x, "\\Garmin\\poi\\Tarvel.gpi")));
+         },
+         true, false},
+        {"deleteFile",
+         [at](Drives &d, const QString &x) { return QVariant(d.deleteFile(at(x, "\\Garmin\\poi\\Tarvel-Old.gpi"))); },
+         true, false},
+        {"deleteMatching",
+         [at](Drives &d, const QString &x) {
+             return QVariant(d.deleteMatching(at(x, "\\Garmin\\poi"), QStringLiteral("Tarvel*.*"),
+                                              {QStringLiteral("Tarvel.gpi")}));
+         },
+         1, 0},
+        {"writeFile, new file",
+         [at](Drives &d, const QString &x) { return QVariant(d.writeFile(at(x, "\\Garmin\\poi\\New.gpi"), "new")); },
+         true, false},
+        {"writeFile, replacing",
+         [at](Drives &d, const QString &x) {
+             return QVariant(d.writeFile(at(x, "\\Garmin\\poi\\Tarvel.gpi"), "replaced"));
+         },
+         true, false},
+        {"fileSize", [at](Drives &d, const QString &x) { return QVariant(d.fileSize(at(x, "\\Garmin\\Tarvel.gpi"))); },
+         qint64(3), qint64(-1)},
+        {"flush", [](Drives &d, const QString &x) { return QVariant(d.flush(x + QStringLiteral("\\"))); }, true,
+         false},
+    };
+    const QList<std::pair<const char *, Gone>> ways{{"device changed (double)", Gone::DeviceChanged},
+                                                    {"mount point on another device", Gone::OtherDevice},
+                                                    {"mount point removed", Gone::Removed}};
+    for (const auto &[way, gone] : ways) {
+        for (const Row &row : rows)
+            QTest::addRow("%s: %s", way, row.name) << gone << row.operation << row.reached << row.refused;
+    }
+}
+
+void TestDrives::refusedOnceTheUnitIsGone()
+{
+    QFETCH(Gone, gone);
+    QFETCH(Operation, operation);
+    QFETCH(QVariant, reached);
+    QFETCH(QVariant, refused);
+
+    // E: is the unit that goes away, F: a unit just like it that stays, G: the
+    // other end of copies. Each holds the same files.
+    std::unique_ptr<FileSystemDrives> drives;
+    QString unitFolder;  // the folder that E: leads to once it went away
+    QString thirdFolder; // G:'s folder
+    std::unique_ptr<QTemporaryDir> other;
+    if (gone == Gone::DeviceChanged) {
+        auto folders = std::make_unique<test::FolderDrives>();
+        for (const char letter : {'E', 'F', 'G'})
+            fillUnit(folders->addDrive(QLatin1Char(letter)));
+        folders->changeDevice(QLatin1Char('E'));
+        QCOMPARE(folders->read(QStringLiteral("E:\\Garmin\\poi\\Tarvel.gpi")), QByteArray("old"));
+        unitFolder = folders->realPath(QStringLiteral("E:\\"));
+        thirdFolder = folders->realPath(QStringLiteral("G:\\"));
+        drives = std::move(folders);
+    } else {
+        QList<DriveEntry> table;
+        for (const char letter : {'E', 'F', 'G'}) {
+            const QString folder = m_dir->filePath(QStringLiteral("drive_") + QLatin1Char(letter));
+            fillUnit(folder);
+            table.append({QLatin1Char(letter), kDriveRemovable, folder, QStringLiteral("vfat")});
+        }
+        drives = std::make_unique<FileSystemDrives>(table);
+        unitFolder = table.first().mountPoint;
+        thirdFolder = table.last().mountPoint;
+        QVERIFY(QDir(unitFolder).removeRecursively());
+        if (gone == Gone::OtherDevice) {
+            // Another file system stands for the computer's disk under the mount
+            // point; it holds the same files, so only the device check refuses.
+            other = folderOnAnotherDevice(m_dir->path());
+            if (!other)
+                QSKIP("no writable folder on another file system");
+            fillUnit(other->path());
+            QVERIFY(QFile::link(other->path(), unitFolder));
+            unitFolder = other->path();
+        }
+    }
+    const QStringList unitBefore = snapshot(unitFolder);
+    const QStringList thirdBefore = snapshot(thirdFolder);
+
+    QCOMPARE(operation(*drives, QStringLiteral("E:")), refused);
+    QCOMPARE(snapshot(unitFolder), unitBefore);
+    QCOMPARE(snapshot(thirdFolder), thirdBefore);
+    QCOMPARE(operation(*drives, QStringLiteral("F:")), reached);
+}
+
+void TestDrives::deviceRecordedWhenTheTableIsRead()
+{
+    const std::unique_ptr<QTemporaryDir> other = folderOnAnotherDevice(m_dir->path());
+    if (!other)
+        QSKIP("no writable folder on another file system");
+    const QList<DriveEntry> table{{QLatin1Char('E'), kDriveRemovable, unit(), QStringLiteral("vfat")}};
+    FileSystemDrives drives(table);
+    QVERIFY(QDir(unit()).removeRecursively());
+    QVERIFY(QFile::link(other->path(), unit()));
+    QCOMPARE(drives.driveType(QStringLiteral("E:\\")), int(kDriveNoRootDir));
+    QVERIFY(!drives.createFolder(QStringLiteral("E:\\jpeg")));
+
+    // Read again, the table finds the drive on its new device (a unit mounted
+    // there again) and the drive is reached.
+    drives.setTable(table);
+    QCOMPARE(drives.driveType(QStringLiteral("E:\\")), int(kDriveRemovable));
+    QVERIFY(drives.createFolder(QStringLiteral("E:\\jpeg")));
+    QVERIFY(QFileInfo(other->filePath(QStringLiteral("jpeg"))).isDir());
+
+    // A mount point that is missing when the table is read is no drive, even
+    // once a folder appears there.
+    QVERIFY(QFile::remove(unit()));
+    drives.setTable(table);
+    QVERIFY(QDir().mkpath(unit()));
+    QCOMPARE(drives.driveType(QStringLiteral("E:\\")), int(kDriveNoRootDir));
+    QVERIFY(!drives.writeFile(QStringLiteral("E:\\Tarvel.gpi"), "bytes"));
+    QCOMPARE(entries(unit()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDrives)

@@ -7,9 +7,11 @@
 #include "installers/garmin_navman/garmin_moves_plan.h"
 
 #include <QLocale>
+#include <QUrl>
 #include <QtTest>
 
 #include <clocale>
+#include <memory>
 
 using namespace tarvel;
 using namespace tarvel::test;
@@ -76,18 +78,17 @@ const QString kNormalMoves = "1+2+12" + kLaterMoves;
 const QString kOlderModelMoves = "1" + QString("+2").repeated(6) + QString("+1").repeated(27) + "2" + kLaterMoves;
 
 // The status line of a run from its timed wait on, as UnitRun samples it:
-// before is the number of files in "Garmin\poi\" before the run, kept the
-// number the clean-up leaves, replaced how many of the first moves replace a
-// kept file instead of adding one.
-QStringList garminStatus(int before, int kept, const QString &moves, int replaced = 0)
+// before is the number of files in "Garmin\poi\" before the run, replaced
+// how many of the first moves replace an installed file instead of adding
+// one. The clean-up of the other installed files comes after the last
+// caption, where no event lets the screen show it.
+QStringList garminStatus(int before, const QString &moves, int replaced = 0)
 {
     QStringList entries;
     for (const char *caption : {"Préparation des fichiers à télécharger", "Marquage de vos fichiers",
                                 "Téléchargement", "Suppression des fichiers"})
         entries << statusSpan(caption, before, before);
-    if (kept != before)
-        entries << statusSpan("Suppression des fichiers", kept, kept);
-    int files = kept;
+    int files = before;
     for (const QChar step : moves) {
         if (step == '+' && replaced > 0)
             --replaced;
@@ -143,12 +144,11 @@ private slots:
         QTest::addColumn<bool>("earlierInstall");
         QTest::addColumn<QString>("pictureFolder");
         QTest::addColumn<int>("before");   // files in "Garmin\poi\" before the run
-        QTest::addColumn<int>("kept");     // of which the clean-up keeps
-        QTest::addColumn<int>("replaced"); // kept files the run's first moves replace
-        QTest::newRow("first install") << false << "jpeg" << 0 << 0 << 0;
-        // Tarvel-charge.gpi, moved in again by this run, is kept until its new
+        QTest::addColumn<int>("replaced"); // installed files the run's first moves replace
+        QTest::newRow("first install") << false << "jpeg" << 0 << 0;
+        // Tarvel-charge.gpi, moved in again by this run, stays until its new
         // copy replaces it.
-        QTest::newRow("update") << true << "JPEG" << 4 << 2 << 1;
+        QTest::newRow("update") << true << "JPEG" << 4 << 1;
     }
 
     // Nine category files, the sample and the pictures fetched, the product's
@@ -158,7 +158,6 @@ private slots:
         QFETCH(bool, earlierInstall);
         QFETCH(QString, pictureFolder);
         QFETCH(int, before);
-        QFETCH(int, kept);
         QFETCH(int, replaced);
         GarminRun run;
         QStringList others;
@@ -178,10 +177,11 @@ private slots:
                         + under(pictureFolder, kPictures)));
         QCOMPARE(run.tp.drives.read("E:\\Garmin\\poi\\Tarvel-charge.gpi"), QByteArray("Tarvel-charge.gpi"));
         QCOMPARE(run.tp.drives.read("E:\\JPEG\\ecran_accueil_320 .jpg"), QByteArray("ecran_accueil_320 .jpg"));
-        // The installed files go only once everything is staged; the status
-        // line steps through its dots as each file arrives in "Garmin\poi\";
-        // "Quitter" takes no click from the clean-up to the last dot.
-        const QStringList status = garminStatus(before, kept, kNormalMoves, replaced);
+        // The product's other installed files go only once every file is in
+        // place; the status line steps through its dots as each file arrives
+        // in "Garmin\poi\"; "Quitter" takes no click from the first move to
+        // the last dot.
+        const QStringList status = garminStatus(before, kNormalMoves, replaced);
         QCOMPARE(run.statusFrom("Préparation"), status);
         QCOMPARE(run.quitDisabled, status.mid(4));
         // The per-category line while each file downloads.
@@ -216,7 +216,7 @@ private slots:
                  sorted(QStringList{"Garmin\\GarminDevice.xml"} + under("Garmin\\poi", files + QStringList{kCyclops})
                         + under("jpeg", kPictures)));
         // Every weight move shows two dots, every height move one dot.
-        QCOMPARE(run.statusFrom("Préparation"), garminStatus(2, 0, kOlderModelMoves));
+        QCOMPARE(run.statusFrom("Préparation"), garminStatus(2, kOlderModelMoves));
         QCOMPARE(run.endMessage(), kSuccessMessage);
     }
 
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(run.tp.drives.read("E:\\Garmin\\poi\\Tarvel-Parking.gpi"), QByteArray("earlier"));
         QCOMPARE(run.tp.drives.read("E:\\Garmin\\Tarvel-Parking.gpi"), QByteArray("Tarvel-Parking.gpi"));
         // The captions change as on a full run.
-        QCOMPARE(withoutCounts(run.statusFrom("Préparation")), withoutCounts(garminStatus(1, 1, kNormalMoves)));
+        QCOMPARE(withoutCounts(run.statusFrom("Préparation")), withoutCounts(garminStatus(1, kNormalMoves)));
         QCOMPARE(run.endMessage(), incompleteMessage(2));
     }
 
@@ -303,25 +303,154 @@ private slots:
         QCOMPARE(run.endMessage(), message);
     }
 
-    // A stop during the timed wait: all nine categories are still fetched into
-    // the staging folder, but nothing installed is deleted or replaced and the
-    // extras are not fetched.
-    void stopBeforeTheStopCheck()
+    void stops_data()
     {
+        QTest::addColumn<QString>("stallAt");    // decoded server path whose request sees the click
+        QTest::addColumn<QStringList>("fetched");
+        QTest::addColumn<QStringList>("staged"); // left in "Garmin\"
+        QTest::addColumn<bool>("moved");         // the moves ran
+        // During the timed wait: no file is asked for at all.
+        QTest::newRow("during the wait") << QString() << QStringList() << QStringList() << false;
+        // During a download before the stop check: the fetch in flight is
+        // abandoned and nothing more is asked for; the check skips the moves.
+        QTest::newRow("during the third category")
+            << "data/pw/Tarvel-Largeur.gpi" << accountTargets(kCategoryFiles.mid(0, 3))
+            << kCategoryFiles.mid(0, 2) << false;
+        // After the check: what was staged is moved, but with files missing
+        // no other installed file is deleted.
+        QTest::newRow("after the stop check, the speed cameras")
+            << "data/" + kCyclops << accountTargets(kCategoryFiles) + kExtraTargets.mid(0, 1) << QStringList()
+            << true;
+    }
+
+    // A stop fetches nothing more: the earlier installed files stay as they
+    // were, but for those a finished download replaced.
+    void stops()
+    {
+        QFETCH(QString, stallAt);
+        QFETCH(QStringList, fetched);
+        QFETCH(QStringList, staged);
+        QFETCH(bool, moved);
         GarminRun run;
         const QStringList earlier{"Garmin\\poi\\Tarvel-Old.gpi", "Garmin\\poi\\korv.gpi",
-                                  "Garmin\\poi\\Tarvel-charge.gpi"};
+                                  "Garmin\\poi\\Tarvel-charge.gpi", "Garmin\\poi\\Tarvel-Station.gpi"};
         for (const QString &file : earlier)
             run.tp.drives.put("E:\\" + file, "earlier");
-        run.tp.clock.atElapsed(5, [&run] { run.window()->Label100(1)->click(); });
+        if (stallAt.isEmpty()) {
+            run.tp.clock.atElapsed(5, [&run] { run.window()->Label100(1)->click(); });
+        } else {
+            run.tp.server.setAnswer(stallAt, {200, "never sent", FixtureAnswer::Mode::Stall});
+            run.tp.server.setRequestObserver([&run, stallAt](const QString &target) {
+                if (QUrl::fromPercentEncoding(target.toUtf8()) == "/" + stallAt)
+                    run.window()->Label100(1)->click();
+            });
+        }
 
         run.run();
-        QCOMPARE(run.tp.server.targets(), accountTargets(kCategoryFiles) + QStringList{UnitRun::kEndReport});
-        QCOMPARE(run.tp.drives.tree('E'),
-                 sorted(QStringList{"Garmin\\GarminDevice.xml"} + earlier + under("Garmin", kCategoryFiles)));
-        QCOMPARE(run.tp.drives.read("E:\\Garmin\\poi\\Tarvel-charge.gpi"), QByteArray("earlier"));
-        QVERIFY(run.statusFrom("Vérification").isEmpty());
+        QCOMPARE(run.tp.server.targets(), fetched + QStringList{UnitRun::kEndReport});
+        QStringList tree = QStringList{"Garmin\\GarminDevice.xml"} + earlier + under("Garmin", staged);
+        if (moved)
+            tree += under("Garmin\\poi", kCategoryFiles.mid(1, 7));
+        QCOMPARE(run.tp.drives.tree('E'), sorted(tree));
+        for (const QString &file : earlier) {
+            const bool replaced = moved && file.contains("Tarvel-") && !file.contains("Old");
+            QCOMPARE(run.tp.drives.read("E:\\" + file),
+                     replaced ? file.section('\\', -1).toUtf8() : QByteArray("earlier"));
+        }
+        QCOMPARE(run.statusFrom("Vérification").isEmpty(), !moved);
         QCOMPARE(run.endMessage(), kStoppedMessage);
+    }
+
+    void otherInstalledFiles_data()
+    {
+        QTest::addColumn<bool>("ancienModele");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("normal, nothing arrives") << false << false;
+        QTest::newRow("older model, nothing arrives") << true << false;
+        QTest::newRow("normal, every file arrives") << false << true;
+        QTest::newRow("older model, every file arrives") << true << true;
+    }
+
+    // The installed files outside a run's move list (the other model's class
+    // files, older products, the base data file) go only once every file of
+    // the list is in place: a failed run leaves "Garmin\poi\" as it was.
+    void otherInstalledFiles()
+    {
+        QFETCH(bool, ancienModele);
+        QFETCH(bool, served);
+        auto run = std::make_unique<GarminRun>();
+        if (!served) {
+            for (const QString &file : categoryFilesOfRun(true) + kCategoryFiles.mid(0, 2))
+                run->tp.server.remove("data/pw/" + file);
+            for (const QString &file : QStringList{kCyclops} + kPictures)
+                run->tp.server.remove("data/" + file);
+        }
+        if (ancienModele)
+            run->box(FormId::Identif, "Text11")->setText("old");
+        const QStringList otherModel = ancienModele
+            ? kCategoryFiles.mid(0, 2)
+            : QStringList{weightClassFiles().at(0), heightClassFiles().at(17)};
+        const QStringList outside = otherModel + QStringList{"Tarvel-Old.gpi", "korv.gpi"};
+        const QStringList thisRun{"Tarvel-Largeur.gpi", kCyclops};
+        for (const QString &file : outside + thisRun + QStringList{"Other.gpi"})
+            run->tp.drives.put("E:\\Garmin\\poi\\" + file, "earlier " + file.toUtf8());
+        const auto poiContents = [&run] {
+            QMap<QString, QByteArray> contents;
+            for (const QString &file : run->tp.drives.tree('E'))
+                if (file.startsWith("Garmin\\poi\\"))
+                    contents.insert(file, run->tp.drives.read("E:\\" + file));
+            return contents;
+        };
+        const QMap<QString, QByteArray> before = poiContents();
+
+        run->run();
+        const QMap<QString, QByteArray> after = poiContents();
+        if (!served) {
+            QCOMPARE(after, before);
+            return;
+        }
+        for (const QString &file : outside)
+            QVERIFY2(!after.contains("Garmin\\poi\\" + file), qPrintable(file));
+        QCOMPARE(after.value("Garmin\\poi\\Other.gpi"), QByteArray("earlier Other.gpi"));
+        for (const QString &file : categoryFilesOfRun(ancienModele) + QStringList{kCyclops})
+            QCOMPARE(after.value("Garmin\\poi\\" + file), file.toUtf8());
+        QCOMPARE(run->window()->Label3(0)->caption(), kSuccessMessage);
+    }
+
+    // An empty copy in "Garmin\" (left by something else) is never copied
+    // over the installed file: that file counts missing, and the other
+    // installed files stay.
+    void emptyStagedCopy()
+    {
+        GarminRun run;
+        run.tp.server.remove("data/pw/Tarvel-Lavage.gpi");
+        run.tp.drives.put("E:\\Garmin\\Tarvel-Lavage.gpi", QByteArray());
+        run.tp.drives.put("E:\\Garmin\\poi\\Tarvel-Lavage.gpi", "earlier");
+        run.tp.drives.put("E:\\Garmin\\poi\\Tarvel-Old.gpi", "earlier");
+
+        run.run();
+        QCOMPARE(run.tp.drives.read("E:\\Garmin\\poi\\Tarvel-Lavage.gpi"), QByteArray("earlier"));
+        QVERIFY(run.tp.drives.exists("E:\\Garmin\\poi\\Tarvel-Old.gpi"));
+        QCOMPARE(run.endMessage(), incompleteMessage(1));
+    }
+
+    // The unit unmounted during the downloads, its mount point folder left on
+    // the computer's own disk: nothing more is written or created there, and
+    // every file still to move counts missing.
+    void unitGoneDuringTheRun()
+    {
+        GarminRun run;
+        run.tp.server.setRequestObserver([&run](const QString &target) {
+            if (target.endsWith("/Tarvel-Station.gpi"))
+                run.tp.drives.changeDevice('E');
+        });
+
+        run.run();
+        QCOMPARE(run.tp.drives.tree('E'),
+                 sorted(QStringList{"Garmin\\GarminDevice.xml"} + under("Garmin", kCategoryFiles.mid(0, 8))));
+        QVERIFY(!run.tp.drives.exists("E:\\Garmin\\poi"));
+        QVERIFY(!run.tp.drives.exists("E:\\jpeg"));
+        QCOMPARE(run.endMessage(), incompleteMessage(12));
     }
 
     // The routines no step calls: an icon stays in the staging folder, where

@@ -7,6 +7,7 @@
 #include "platform/http_transfer.h"
 #include "support/fixture_server.h"
 #include "support/folder_drives.h"
+#include "support/manual_clock.h"
 
 #include <QNetworkAccessManager>
 #include <QtTest>
@@ -22,7 +23,7 @@ namespace {
 // What an installer sees, over real loopback HTTP and real folders.
 class FixtureSession : public InstallSession {
 public:
-    FixtureSession() : m_transfer(m_network, 2000) { unit.addDrive('E'); }
+    FixtureSession() : m_transfer(m_network, m_clock) { unit.addDrive('E'); }
 
     QString urlServeur() const override { return server.baseUrl(); }
     QString dossierCompte() override { return password; }
@@ -42,6 +43,7 @@ public:
 
 private:
     QNetworkAccessManager m_network;
+    test::ManualClock m_clock;
     HttpTransfer m_transfer;
 };
 

@@ -4,11 +4,14 @@
 #include "signin/artwork.h"
 #include "signin_road.h"
 
+#include <QNetworkReply>
 #include <QTimer>
 #include <QtTest>
 
 using namespace tarvel;
 using namespace tarvel::test;
+
+Q_DECLARE_METATYPE(tarvel::test::FixtureAnswer)
 
 namespace {
 
@@ -24,6 +27,37 @@ QStringList sorted(QStringList list)
 QString message(const char *utf8)
 {
     return QStringLiteral("message ") + QString::fromUtf8(utf8);
+}
+
+// The keyless start-up page answered with a server error, or left hanging
+// until the sign-in request replaces it.
+QList<QPair<QString, FixtureAnswer>> startUpFaults()
+{
+    return {
+        {QStringLiteral("start-up page 500"), FixtureAnswer{500, "erreur", FixtureAnswer::Mode::Normal, "text/plain"}},
+        {QStringLiteral("start-up page stalls"), FixtureAnswer{200, "non10", FixtureAnswer::Mode::Stall, "text/plain"}},
+    };
+}
+
+// A TomTom unit, the start-up requests sent; the start-up page has failed
+// (its answer arrived) or still hangs, and no page has completed. The
+// equipment page answers what would read as a refusal.
+bool startWithFailedStartUpPage(SignInRoad &road, const FixtureAnswer &startUp)
+{
+    FixtureServer &server = road.platform.server;
+    layDrives(road.platform.drives, QStringLiteral("E2:tomtom.ico"));
+    server.setAnswer(QStringLiteral("listing.asp"), startUp);
+    server.setBody(QStringLiteral("materiel2.asp"), "");
+    QStringList answered;
+    const QMetaObject::Connection watch = QObject::connect(
+        &road.platform.network, &QNetworkAccessManager::finished,
+        [&answered](QNetworkReply *reply) { answered << reply->url().path(); });
+    const bool hangs = startUp.mode == FixtureAnswer::Mode::Stall;
+    const auto failedPageArrived = [&] { return answered.contains(QStringLiteral("/listing.asp")); };
+    const bool started = road.start() && server.waitForTargetCount(2)
+                         && (hangs || road.platform.waitUntil(failedPageArrived));
+    QObject::disconnect(watch);
+    return started && road.pages->count() == 0 && road.identif()->Text8->text() == QLatin1String("0");
 }
 
 } // namespace
@@ -47,8 +81,16 @@ private slots:
     void answers();
     void exitWhileTheEquipmentPageIsSent();
     void refusalThenSecondSignIn();
+    void signInAfterAFailedStartUpPage_data();
+    void signInAfterAFailedStartUpPage();
+    void refusalAfterAFailedStartUpPage_data();
+    void refusalAfterAFailedStartUpPage();
+    void accountTextAsWritten_data();
+    void accountTextAsWritten();
     void versionOffer_data();
     void versionOffer();
+    void pageWithoutChildNodesLeavesTheVersionTest();
+    void expiredFirstPageRunsTheExpiredPath();
     void versionOfferAccepted();
     void pageAfterSignInIsIgnored();
     void exitZoneDuringThePause_data();
@@ -349,7 +391,7 @@ void TestIdentif::answers_data()
     const QString keys = QStringLiteral("?login=a%26b%20c&password=x%2Fy");
     QTest::newRow("valid, vehicle step") << "oui10gDupont Transports" << "gab" << "Dupont Transports"
                                          << QStringList() << "" << "" << false;
-    QTest::newRow("valid") << "oui10tMartin & Fils" << "Droits" << "Martin &amp; Fils" << QStringList()
+    QTest::newRow("valid") << "oui10tMartin & Fils" << "Droits" << "Martin & Fils" << QStringList()
                            << "materiel2.asp" + keys << "" << false;
     QTest::newRow("valid, no account text") << "oui10t" << "Droits" << "" << QStringList()
                                             << "materiel2.asp" + keys << "" << false;
@@ -459,54 +501,215 @@ void TestIdentif::refusalThenSecondSignIn()
     QCOMPARE(road.platform.messages.texts.size(), 1);
 }
 
+// The keyless start-up page fails or stalls; the sign-in that follows must be
+// read as the answer it is.
+void TestIdentif::signInAfterAFailedStartUpPage_data()
+{
+    QTest::addColumn<FixtureAnswer>("startUp");
+    QTest::addColumn<QString>("answerText");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("pages");   // pages the sign-in view completes: the answer, the equipment page
+
+    for (const auto &fault : startUpFaults()) {
+        QTest::newRow(qPrintable(fault.first + QStringLiteral(", valid")))
+            << fault.second << "oui10tJean Routier" << int(FormId::Droits) << 2;
+        QTest::newRow(qPrintable(fault.first + QStringLiteral(", vehicle step")))
+            << fault.second << "oui10gJean Routier" << int(FormId::gab) << 1;
+    }
+}
+
+void TestIdentif::signInAfterAFailedStartUpPage()
+{
+    QFETCH(FixtureAnswer, startUp);
+    QFETCH(QString, answerText);
+    QFETCH(int, shown);
+    QFETCH(int, pages);
+    SignInRoad road;
+    QVERIFY(startWithFailedStartUpPage(road, startUp));
+
+    road.platform.server.setBody(QStringLiteral("listing.asp"), answerText.toUtf8());
+    road.signIn(QStringLiteral("jean"), QStringLiteral("pw"));
+    QVERIFY(road.platform.waitUntil([&] { return road.timeline.wasShown(FormId(shown)); }));
+    QVERIFY(road.waitForPages(pages));
+    if (FormId(shown) == FormId::Droits) {
+        // The equipment page, which would read as a refusal, has completed.
+        QVERIFY(road.platform.server.targets().contains(QStringLiteral("/materiel2.asp?login=jean&password=pw")));
+    }
+    QVERIFY(road.platform.messages.texts.isEmpty());
+    QCOMPARE(road.forms().form<Droits>().Label1->caption(), QStringLiteral("Jean Routier"));
+    QCOMPARE(road.identif()->Text8->text(), QStringLiteral("2"));
+    QCOMPARE(road.timeline.wasShown(FormId::gab), FormId(shown) == FormId::gab);
+
+    // As after a start-up page: a later sign-in is sent, its answer ignored.
+    road.platform.server.setBody(QStringLiteral("listing.asp"), "non10tAutre");
+    road.signIn(QStringLiteral("jean"), QStringLiteral("faux"));
+    QVERIFY(road.waitForPages(pages + 1));
+    QVERIFY(road.platform.messages.texts.isEmpty());
+    QCOMPARE(road.forms().form<Droits>().Label1->caption(), QStringLiteral("Jean Routier"));
+}
+
+void TestIdentif::refusalAfterAFailedStartUpPage_data()
+{
+    QTest::addColumn<FixtureAnswer>("startUp");
+    for (const auto &fault : startUpFaults())
+        QTest::newRow(qPrintable(fault.first)) << fault.second;
+}
+
+void TestIdentif::refusalAfterAFailedStartUpPage()
+{
+    QFETCH(FixtureAnswer, startUp);
+    SignInRoad road;
+    QVERIFY(startWithFailedStartUpPage(road, startUp));
+    const QStringList refusal{QString::fromUtf8(kRefusalMessage)};
+
+    road.platform.server.setBody(QStringLiteral("listing.asp"), "non10tClient");
+    road.signIn(QStringLiteral("jean"), QStringLiteral("faux"));
+    QVERIFY(road.waitForPages(1));
+    QCOMPARE(road.platform.messages.texts, refusal);
+    QCOMPARE(road.identif()->Text8->text(), QStringLiteral("1"));
+
+    // The next sign-in is read, and its equipment page is not.
+    road.platform.server.setBody(QStringLiteral("listing.asp"), "oui10tJean Routier");
+    road.signIn(QStringLiteral("jean"), QStringLiteral("vrai"));
+    QVERIFY(road.platform.waitUntil([&] { return road.timeline.wasShown(FormId::Droits); }));
+    QVERIFY(road.waitForPages(3));
+    QCOMPARE(road.platform.messages.texts, refusal);
+    QCOMPARE(road.forms().form<Droits>().Label1->caption(), QStringLiteral("Jean Routier"));
+    QCOMPARE(road.identif()->Text8->text(), QStringLiteral("2"));
+}
+
+void TestIdentif::accountTextAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("accountText");
+
+    const QString oeuvre = QStringLiteral("Transports L’œuvre à 5 € …");
+    QTest::newRow("windows-1252, no charset")
+        << QByteArray("oui10tTransports L\x92\x9cuvre \xe0 5 \x80 \x85") << QByteArray("text/plain") << oeuvre;
+    QTest::newRow("utf-8, no charset")
+        << QByteArray("oui10tTransports L\xe2\x80\x99\xc5\x93uvre \xc3\xa0 5 \xe2\x82\xac \xe2\x80\xa6")
+        << QByteArray("text/plain") << oeuvre;
+    QTest::newRow("utf-8, named")
+        << QByteArray("oui10tTransports L\xe2\x80\x99\xc5\x93uvre \xc3\xa0 5 \xe2\x82\xac \xe2\x80\xa6")
+        << QByteArray("text/plain; charset=utf-8") << oeuvre;
+    // Markup characters read as sent, and are never taken as markup.
+    QTest::newRow("markup characters") << QByteArray("oui10tMartin & Fils <b>Transports</b> > &amp;")
+                                       << QByteArray("text/plain")
+                                       << QStringLiteral("Martin & Fils <b>Transports</b> > &amp;");
+}
+
+void TestIdentif::accountTextAsWritten()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    SignInRoad road;
+    layDrives(road.platform.drives, QStringLiteral("E2:tomtom.ico"));
+    QVERIFY(road.start());
+    QVERIFY(road.waitForPages(1));
+
+    road.platform.server.setAnswer(QStringLiteral("listing.asp"),
+                                   FixtureAnswer{200, body, FixtureAnswer::Mode::Normal, contentType});
+    road.signIn(QStringLiteral("jean"), QStringLiteral("pw"));
+    QVERIFY(road.platform.waitUntil([&] { return road.timeline.wasShown(FormId::Droits); }));
+    const Label &label = *road.forms().form<Droits>().Label1;
+    QTEST(label.caption(), "accountText");
+    QVERIFY(label.textFormat() == Qt::PlainText);
+}
+
+// Each row is the first page with content that the sign-in view completes,
+// here the keyless start-up page, served over HTTP.
 void TestIdentif::versionOffer_data()
 {
-    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("firstPage");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("11") << "11" << true;
-    QTest::newRow("9x") << "9x" << true;
-    QTest::newRow("10") << "10" << false;
-    QTest::newRow("09") << "09" << false;
+    QTest::addColumn<bool>("pagerShown");     // the page was a valid answer and was acted on
+    QTest::addColumn<QString>("accountText");
+
+    // Too short to hold a version: the places would fall in the closing tag.
+    QTest::newRow("empty page") << "" << false << false << "";
+    QTest::newRow("one character") << "o" << false << false << "";
+    QTest::newRow("oui alone") << "oui" << false << true << "";
+    QTest::newRow("non alone") << "non" << false << false << "";
+    QTest::newRow("11") << "oui11tStart" << true << false << "";
+    QTest::newRow("10") << "oui10tStart" << false << true << "Start";
+    QTest::newRow("09") << "oui09tStart" << false << true << "Start";
+    QTest::newRow("beginning with 9: text comparison") << "oui9xtStart" << true << false << "";
 }
 
 void TestIdentif::versionOffer()
 {
-    QFETCH(QString, version);
+    QFETCH(QString, firstPage);
     QFETCH(bool, offered);
+    QFETCH(bool, pagerShown);
+    SignInRoad road;
+    layDrives(road.platform.drives, QStringLiteral("E2:tomtom.ico"));
+    road.platform.server.setBody(QStringLiteral("listing.asp"), firstPage.toUtf8());
+    QVERIFY(road.start());
+    QVERIFY(road.waitForPages(1));
+
+    // Declined, or not offered.
+    const QStringList offer{QString::fromUtf8(kOfferMessage)};
+    QCOMPARE(road.platform.messages.texts, offered ? offer : QStringList());
+    QCOMPARE(road.identif()->Text7->text(), QStringLiteral("ok"));
+    QCOMPARE(road.timeline.wasShown(FormId::Droits), pagerShown);
+    // Nothing of a page that brought the offer is acted on; any other wrote
+    // its account text.
+    QCOMPARE(road.forms().isLoaded(FormId::Droits), !offered);
+    if (!offered)
+        QTEST(road.forms().form<Droits>().Label1->caption(), "accountText");
+    if (pagerShown) {
+        QVERIFY(road.platform.waitUntil([&] {
+            return !road.platform.server.targets().filter(QStringLiteral("/materiel2.asp")).isEmpty();
+        }));
+    }
+    QVERIFY(road.platform.shell.openedUrls.isEmpty());
+    QVERIFY(!road.platform.programEnded());
+    if (pagerShown)
+        return;
+
+    // The test is made once: a newer version on the sign-in answer brings no offer.
+    QCOMPARE(road.identif()->Text8->text(), QStringLiteral("1"));
+    road.platform.server.setBody(QStringLiteral("listing.asp"), "oui99tClient");
+    road.signIn(QStringLiteral("jean"), QStringLiteral("pw"));
+    QVERIFY(road.platform.waitUntil([&] { return road.timeline.wasShown(FormId::Droits); }));
+    QCOMPARE(road.platform.messages.texts, offered ? offer : QStringList());
+    QCOMPARE(road.forms().form<Droits>().Label1->caption(), QStringLiteral("Client"));
+}
+
+void TestIdentif::pageWithoutChildNodesLeavesTheVersionTest()
+{
     SignInRoad road(/*scripted=*/true);
     layDrives(road.platform.drives, QStringLiteral("E2:tomtom.ico"));
     QVERIFY(road.start());
 
-    // A page without child nodes counts, and leaves the test to the next page.
+    // The page counts, and leaves the test to the next page.
     road.view1()->complete(QString(), /*withChildNodes=*/false);
     QCOMPARE(road.identif()->Text8->text(), QStringLiteral("1"));
+    QCOMPARE(road.identif()->Text7->text(), QStringLiteral("Text7"));
     QVERIFY(!road.forms().isLoaded(FormId::Droits));
 
-    // Declined, or not offered.
-    road.answer(QStringLiteral("oui") + version + QStringLiteral("tStart"));
-    const QStringList offer{QString::fromUtf8(kOfferMessage)};
-    QCOMPARE(road.platform.messages.texts, offered ? offer : QStringList());
+    road.answer(QStringLiteral("oui11tStart"));
+    QCOMPARE(road.platform.messages.texts, QStringList{QString::fromUtf8(kOfferMessage)});
     QCOMPARE(road.identif()->Text8->text(), QStringLiteral("2"));
-    if (offered) {
-        // Nothing of that page is acted on.
-        QVERIFY(!road.forms().isLoaded(FormId::Droits));
-        QCOMPARE(road.view1()->navigations.size(), 1);
-    } else {
-        QCOMPARE(road.forms().form<Droits>().Label1->caption(), QStringLiteral("Start"));
-        QCOMPARE(road.view1()->navigations.size(), 2);   // materiel2.asp
-    }
-    QVERIFY(road.platform.shell.openedUrls.isEmpty());
-    QVERIFY(!road.platform.programEnded());
+}
 
-    // The test is made once: a newer version on a later answer brings no offer.
-    if (offered) {
-        road.identif()->Text8->setText(QStringLiteral("1"));
-        road.signIn(QStringLiteral("jean"), QStringLiteral("pw"));
-        road.answer(QStringLiteral("oui99tClient"));
-        QCOMPARE(road.platform.messages.texts, offer);
-        QCOMPARE(road.forms().form<Droits>().Label1->caption(), QStringLiteral("Client"));
-        QVERIFY(road.timeline.wasShown(FormId::Droits));
-    }
+void TestIdentif::expiredFirstPageRunsTheExpiredPath()
+{
+    SignInRoad road(/*scripted=*/true);
+    layDrives(road.platform.drives, QStringLiteral("E2:tomtom.ico"));
+    QVERIFY(road.start());
+    road.type(QStringLiteral("jean"), QStringLiteral("pw"));
+    const qint64 clockBefore = road.platform.clock.elapsed();
+
+    road.answer(QStringLiteral("echu10Client"));
+    QVERIFY(road.platform.messages.texts.isEmpty());
+    QVERIFY(road.timeline.wasShown(FormId::echu));
+    QCOMPARE(road.platform.clock.elapsed() - clockBefore, qint64(5));
+    QCOMPARE(road.platform.shell.openedUrls,
+             QStringList{road.url("echu.asp") + QStringLiteral("?login=jean&password=pw")});
+    QVERIFY(road.platform.programEnded());
+    QVERIFY(!road.forms().anyLoaded());
 }
 
 void TestIdentif::versionOfferAccepted()

@@ -2,17 +2,23 @@
 
 #include "platform/http_browser_view.h"
 #include "platform/http_transfer.h"
+#include "platform/windows_1252.h"
 #include "support/event_wait.h"
 #include "support/fixture_server.h"
+#include "support/manual_clock.h"
+#include "platform/http_request.h"
+#include "platform/transfer_pace.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QtTest>
 
 using namespace tarvel;
 using test::FixtureAnswer;
 using test::FixtureServer;
+using test::ManualClock;
 
 Q_DECLARE_METATYPE(FixtureAnswer)
 
@@ -22,6 +28,41 @@ constexpr int kShortTimeoutMs = 1000;
 bool waitFor(const std::function<bool()> &condition)
 {
     return test::runEventsUntil(condition);
+}
+
+// (elapsed second, bytes received so far) as a transfer reads them.
+using Readings = QList<QPair<int, int>>;
+
+// A transfer over Qt's client whose time bounds run on a clock the test moves.
+struct TimedTransfer {
+    QNetworkAccessManager network;
+    ManualClock clock;
+    HttpTransfer transfer{network, clock};
+    qint64 start = clock.currentSecond();
+    qint64 elapsed() const { return clock.currentSecond() - start; }
+};
+
+// Lets a paced body out chunk by chunk, in step with the transfer's clock:
+// each whole chunk the client has received moves the clock on by seconds,
+// then the next chunk goes out. The first goes out once the request arrives.
+void paceBody(FixtureServer &server, TimedTransfer &timed, int chunkSize, int seconds)
+{
+    server.setRequestObserver([&server, &timed, chunkSize, seconds](const QString &) {
+        const QList<QNetworkReply *> replies = timed.network.findChildren<QNetworkReply *>();
+        QVERIFY(!replies.isEmpty());
+        QNetworkReply *reply = replies.last();
+        auto counted = std::make_shared<qint64>(0);
+        QObject::connect(reply, &QIODevice::readyRead, reply,
+                         [&server, &timed, chunkSize, seconds, counted, reply] {
+                             // The transfer reads nothing before the end.
+                             while (reply->bytesAvailable() >= *counted + chunkSize) {
+                                 *counted += chunkSize;
+                                 timed.clock.advance(seconds);
+                                 server.releaseChunks(1);
+                             }
+                         });
+        server.releaseChunks(1);
+    });
 }
 } // namespace
 
@@ -35,9 +76,8 @@ private slots:
         for (int i = 0; i < body.size(); ++i)
             body[i] = char(i * 7);
         server.setBody(QStringLiteral("data/pw/Tarvel-Station.gpi"), body);
-        QNetworkAccessManager network;
-        HttpTransfer transfer(network, kShortTimeoutMs);
-        QCOMPARE(transfer.fetch(server.baseUrl() + QStringLiteral("data/pw/Tarvel-Station.gpi")), body);
+        TimedTransfer timed;
+        QCOMPARE(timed.transfer.fetch(server.baseUrl() + QStringLiteral("data/pw/Tarvel-Station.gpi")), body);
     }
 
     void failuresGiveNoBytes_data()
@@ -48,40 +88,191 @@ private slots:
         QTest::newRow("302 to a portal") << FixtureAnswer{302, "moved", FixtureAnswer::Mode::Normal, "text/plain"};
         QTest::newRow("empty body") << FixtureAnswer{200, "", FixtureAnswer::Mode::Normal, "text/plain"};
         QTest::newRow("cut short") << FixtureAnswer{200, QByteArray(64 * 1024, 'p'), FixtureAnswer::Mode::CutShort, "application/octet-stream"};
-        QTest::newRow("stall") << FixtureAnswer{200, "never sent", FixtureAnswer::Mode::Stall, "application/octet-stream"};
+        // An HTML page with a 2xx status is a captive portal's or a
+        // misconfigured server's, never a POI file.
+        QTest::newRow("200 HTML page") << FixtureAnswer{200, "<!DOCTYPE html><html><body>Wi-Fi</body></html>", FixtureAnswer::Mode::Normal, "text/html"};
     }
     void failuresGiveNoBytes()
     {
         QFETCH(FixtureAnswer, answer);
         FixtureServer server;
         server.setAnswer(QStringLiteral("f.ov2"), answer);
-        QNetworkAccessManager network;
-        HttpTransfer transfer(network, kShortTimeoutMs);
-        QVERIFY(transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2")).isEmpty());
+        TimedTransfer timed;
+        QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2")).isEmpty());
         QCOMPARE(server.targets(), QStringList{QStringLiteral("/f.ov2")});
+    }
+
+    void htmlPageIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("html");
+        QTest::newRow("doctype") << QByteArray("<!DOCTYPE html>\n<html>") << true;
+        QTest::newRow("html element") << QByteArray("<html><head>") << true;
+        QTest::newRow("upper case") << QByteArray("<HTML><HEAD>") << true;
+        QTest::newRow("doctype, mixed case") << QByteArray("<!doctype HTML public>") << true;
+        QTest::newRow("leading blanks") << QByteArray(" \r\n\t <html>") << true;
+        QTest::newRow("byte-order mark and blanks") << QByteArray("\xEF\xBB\xBF\r\n<!DOCTYPE html>") << true;
+        QTest::newRow("POI list naming <html later") << QByteArray("2.35,48.85,\"<html>\"\r\n") << false;
+        QTest::newRow("binary icon") << QByteArray("BM\x36\x04\0\0<html") << false;
+        QTest::newRow("other markup") << QByteArray("<?xml version=\"1.0\"?><gpx>") << false;
+        QTest::newRow("too short to tell") << QByteArray("<htm") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void htmlPageIsTold()
+    {
+        QFETCH(QByteArray, body);
+        QTEST(looksLikeHtmlPage(body), "html");
+    }
+
+    void dotSegmentsAreTold_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("dotSegment");
+        QTest::newRow("account folder \".\"") << QStringLiteral("http://h/data/./Tarvel-Station.gpi") << true;
+        QTest::newRow("account folder \"..\"") << QStringLiteral("http://h/data/../Tarvel-Station.gpi") << true;
+        QTest::newRow("at the root") << QStringLiteral("http://h:8080/./Tarvel-Charge.csv") << true;
+        QTest::newRow("percent-encoded") << QStringLiteral("http://h/data/%2E%2e/x.ov2") << true;
+        QTest::newRow("dots inside a name") << QStringLiteral("http://h/data/a..b/.x/Tarvel-Station.gpi") << false;
+        QTest::newRow("dots in the query") << QStringLiteral("http://h/listing2.asp?login=..&password=.") << false;
+        QTest::newRow("plain") << QStringLiteral("http://h/data/pw/ecran_accueil_320 .jpg") << false;
+    }
+    void dotSegmentsAreTold()
+    {
+        QFETCH(QString, url);
+        QTEST(hasDotSegment(url), "dotSegment");
+    }
+
+    void dotSegmentSendsNoRequest()
+    {
+        FixtureServer server;
+        server.setFallback({200, "POI", FixtureAnswer::Mode::Normal, "text/plain"});
+        TimedTransfer timed;
+        for (const char *folder : {".", ".."})
+            QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("data/%1/x.gpi").arg(folder)).isEmpty());
+        QCOMPARE(server.targets(), QStringList());
+    }
+
+    void paceRule_data()
+    {
+        // Readings of (elapsed second, bytes received so far), then whether
+        // the transfer is given up at the last one.
+        QTest::addColumn<Readings>("readings");
+        QTest::addColumn<bool>("givenUp");
+        using R = Readings;
+        QTest::newRow("nothing for 59 s") << R{{59, 0}} << false;
+        QTest::newRow("nothing for 60 s") << R{{60, 0}} << true;
+        QTest::newRow("1023 bytes in the first 60 s") << R{{30, 1000}, {60, 1023}} << true;
+        QTest::newRow("1024 bytes in the first 60 s") << R{{30, 1000}, {60, 1024}} << false;
+        QTest::newRow("a byte every 20 s") << R{{20, 1}, {40, 2}, {60, 3}} << true;
+        QTest::newRow("fast, then stalled a minute") << R{{1, 500000}, {60, 500000}, {61, 500000}} << true;
+        QTest::newRow("fast, then stalled 59 s") << R{{1, 500000}, {60, 500000}} << false;
+        QTest::newRow("steady 400 bytes every 20 s")
+            << R{{20, 400}, {40, 800}, {60, 1200}, {80, 1600}, {100, 2000}, {120, 2400}} << false;
+        QTest::newRow("slowing down in the third minute")
+            << R{{20, 400}, {40, 800}, {60, 1200}, {90, 1600}, {120, 2000}} << true;
+        QTest::newRow("clock set back starts the window again") << R{{50, 10}, {-30, 10}, {29, 10}} << false;
+    }
+    void paceRule()
+    {
+        QFETCH(Readings, readings);
+        QFETCH(bool, givenUp);
+        TransferPace pace(1000);
+        bool last = false;
+        for (int i = 0; i < readings.size(); ++i) {
+            last = pace.tooSlow(1000 + readings.at(i).first, readings.at(i).second);
+            if (i + 1 < readings.size())
+                QVERIFY2(!last, "given up too early");
+        }
+        QCOMPARE(last, givenUp);
+    }
+
+    void stalledTransferIsGivenUpAtTheBound()
+    {
+        FixtureServer server;
+        server.setAnswer(QStringLiteral("f.ov2"), {200, "never sent", FixtureAnswer::Mode::Stall, "text/plain"});
+        TimedTransfer timed;
+        bool runningAt59 = false;
+        server.setRequestObserver([&](const QString &) {
+            timed.clock.advance(59);
+            QMetaObject::invokeMethod(qApp, [&] {
+                runningAt59 = true;   // still inside the fetch's wait
+                timed.clock.advance(1);
+            }, Qt::QueuedConnection);
+        });
+        QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2")).isEmpty());
+        QVERIFY(runningAt59);
+        QCOMPARE(timed.elapsed(), qint64(60));
+    }
+
+    void pacedBodies_data()
+    {
+        QTest::addColumn<int>("chunkSize");
+        QTest::addColumn<int>("chunks");
+        QTest::addColumn<int>("secondsPerChunk");
+        QTest::addColumn<bool>("arrives");
+        QTest::addColumn<int>("endsAtSecond");
+        QTest::newRow("a byte every 20 s") << 1 << 50 << 20 << false << 60;
+        QTest::newRow("1,000 bytes a minute") << 500 << 6 << 30 << false << 60;
+        QTest::newRow("1,050 bytes a minute") << 350 << 12 << 20 << true << 240;
+        QTest::newRow("4 KB every 50 s") << 4096 << 5 << 50 << true << 250;
+    }
+    void pacedBodies()
+    {
+        QFETCH(int, chunkSize);
+        QFETCH(int, chunks);
+        QFETCH(int, secondsPerChunk);
+        QFETCH(bool, arrives);
+        FixtureServer server;
+        QByteArray body(chunkSize * chunks, '\0');
+        for (int i = 0; i < body.size(); ++i)
+            body[i] = char(i * 13);
+        FixtureAnswer paced{200, body, FixtureAnswer::Mode::Paced, "application/octet-stream"};
+        paced.chunkSize = chunkSize;
+        server.setAnswer(QStringLiteral("f.ov2"), paced);
+        TimedTransfer timed;
+        paceBody(server, timed, chunkSize, secondsPerChunk);
+        QCOMPARE(timed.transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2")),
+                 arrives ? body : QByteArray());
+        QTEST(int(timed.elapsed()), "endsAtSecond");
+    }
+
+    void giveUpAbandonsTheFetchInFlight()
+    {
+        FixtureServer server;
+        server.setAnswer(QStringLiteral("f.ov2"), {200, "never sent", FixtureAnswer::Mode::Stall, "text/plain"});
+        server.setBody(QStringLiteral("g.ov2"), "POI");
+        TimedTransfer timed;
+        bool stop = false;
+        server.setRequestObserver([&](const QString &) { stop = true; });
+        const auto stopped = [&stop] { return stop; };
+        QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2"), stopped).isEmpty());
+        QCOMPARE(timed.elapsed(), qint64(0));
+        // Already given up: no request at all.
+        QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("g.ov2"), stopped).isEmpty());
+        QCOMPARE(server.targets(), QStringList{QStringLiteral("/f.ov2")});
+        // The same transfer still serves a fetch that is not given up.
+        QCOMPARE(timed.transfer.fetch(server.baseUrl() + QStringLiteral("g.ov2")), QByteArray("POI"));
     }
 
     void unreachableServerAndRefusedUrlGiveNoBytes()
     {
-        QNetworkAccessManager network;
-        HttpTransfer transfer(network, kShortTimeoutMs);
+        TimedTransfer timed;
         int port = 0;
         {
             FixtureServer gone;
             port = gone.port();
         }
-        QVERIFY(transfer.fetch(QStringLiteral("http://127.0.0.1:%1/x.gpi").arg(port)).isEmpty());
-        QVERIFY(transfer.fetch(QStringLiteral("not a url")).isEmpty());
-        QVERIFY(transfer.fetch(QStringLiteral("file:///etc/passwd")).isEmpty());
+        QVERIFY(timed.transfer.fetch(QStringLiteral("http://127.0.0.1:%1/x.gpi").arg(port)).isEmpty());
+        QVERIFY(timed.transfer.fetch(QStringLiteral("not a url")).isEmpty());
+        QVERIFY(timed.transfer.fetch(QStringLiteral("file:///etc/passwd")).isEmpty());
     }
 
     void blankTravelsPercentEncoded()
     {
         FixtureServer server;
         server.setBody(QStringLiteral("data/ecran_accueil_320 .jpg"), "jpeg");
-        QNetworkAccessManager network;
-        HttpTransfer transfer(network, kShortTimeoutMs);
-        QCOMPARE(transfer.fetch(server.baseUrl() + QStringLiteral("data/ecran_accueil_320 .jpg")),
+        TimedTransfer timed;
+        QCOMPARE(timed.transfer.fetch(server.baseUrl() + QStringLiteral("data/ecran_accueil_320 .jpg")),
                  QByteArray("jpeg"));
         QCOMPARE(server.targets(), QStringList{QStringLiteral("/data/ecran_accueil_320%20.jpg")});
     }
@@ -89,8 +280,7 @@ private slots:
     void systemProxySettingIsInForce()
     {
         QNetworkProxyFactory::setUseSystemConfiguration(false);
-        QNetworkAccessManager network;
-        HttpTransfer transfer(network);
+        TimedTransfer timed;
         QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
     }
 
@@ -117,15 +307,48 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
-        QTest::newRow("utf-8") << QByteArray("Soci\xc3\xa9t\xc3\xa9") << QByteArray("text/plain");
-        QTest::newRow("latin-1 unnamed") << QByteArray("Soci\xe9t\xe9") << QByteArray("text/plain");
-        QTest::newRow("latin-1 named") << QByteArray("Soci\xe9t\xe9") << QByteArray("text/html; charset=ISO-8859-1");
+        QTest::addColumn<QString>("text");
+        const QString societe = QStringLiteral("Société");
+        const QString oeuvre = QStringLiteral("L’œuvre à 5 € …");
+        QTest::newRow("utf-8") << QByteArray("Soci\xc3\xa9t\xc3\xa9") << QByteArray("text/plain") << societe;
+        QTest::newRow("utf-8, code page signs")
+            << QByteArray("L\xe2\x80\x99\xc5\x93uvre \xc3\xa0 5 \xe2\x82\xac \xe2\x80\xa6") << QByteArray("text/plain")
+            << oeuvre;
+        // Not UTF-8 and no charset: the server's Windows code page.
+        QTest::newRow("windows-1252 unnamed") << QByteArray("Soci\xe9t\xe9") << QByteArray("text/plain") << societe;
+        QTest::newRow("windows-1252 unnamed, code page signs")
+            << QByteArray("L\x92\x9cuvre \xe0 5 \x80 \x85") << QByteArray("text/plain") << oeuvre;
+        QTest::newRow("windows-1252, no content type") << QByteArray("L\x92\x9cuvre \xe0 5 \x80 \x85") << QByteArray()
+                                                       << oeuvre;
+        QTest::newRow("windows-1252 named")
+            << QByteArray("L\x92\x9cuvre \xe0 5 \x80 \x85") << QByteArray("text/plain; charset=windows-1252") << oeuvre;
+        QTest::newRow("unassigned bytes keep their control character")
+            << QByteArray("\x81\x8d\x8f\x90\x9d") << QByteArray("text/plain")
+            << QStringLiteral("\u0081\u008d\u008f\u0090\u009d");
+        // A charset the server names is followed.
+        QTest::newRow("latin-1 named") << QByteArray("Soci\xe9t\xe9") << QByteArray("text/html; charset=ISO-8859-1")
+                                       << societe;
     }
     void answerTextIsDecoded()
     {
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
-        QCOMPARE(decodeAnswerText(body, contentType), QStringLiteral("Société"));
+        QTEST(decodeAnswerText(body, contentType), "text");
+    }
+
+    void windows1252MatchesTheSystemTable()
+    {
+        QStringDecoder system("windows-1252");
+        if (!system.isValid())
+            QSKIP("this Qt build carries no Windows-1252 table");
+        QByteArray every(256, '\0');
+        for (int byte = 0; byte < 256; ++byte)
+            every[byte] = char(byte);
+        const QString expected = system.decode(every);
+        const QString decoded = fromWindows1252(every);
+        QCOMPARE(decoded.size(), 256);
+        for (int byte = 0; byte < 256; ++byte)
+            QVERIFY2(decoded.at(byte) == expected.at(byte), qPrintable(QString::number(byte, 16)));
     }
 
     void failedRequestRaisesNoCompletion_data()

@@ -2,6 +2,7 @@
 // version's text comparison.
 
 #include "platform/browser_view.h"
+#include "platform/character_entities.h"
 #include "signin/signin_answer.h"
 
 #include <QtTest>
@@ -18,6 +19,8 @@ private slots:
     void accountTextLength_data();
     void accountTextLength();
     void readsFixedPlacesWithoutLookingAtTheHead();
+    void characterEntities_data();
+    void characterEntities();
     void textComparison_data();
     void textComparison();
     void newerVersion_data();
@@ -35,16 +38,25 @@ void TestSignInAnswer::fields_data()
     using S = SignInAnswer::Status;
     QTest::newRow("valid, vehicle step") << "oui10gDupont Transports" << S::Oui << "10" << "g" << "Dupont Transports";
     QTest::newRow("valid, no vehicle step") << "oui11tMartin" << S::Oui << "11" << "t" << "Martin";
-    // Short answers: the places then fall in the closing tag, never checked.
-    QTest::newRow("valid, status only") << "oui" << S::Oui << "</" << "B" << "";
-    QTest::newRow("expired") << "echu10Client" << S::Echu << "u1" << "0" << "Client";
-    QTest::newRow("expired, bare") << "echu" << S::Echu << "u<" << "/" << "";
+    // Short answers: the status and step places then fall in the closing tag,
+    // never checked; no version is taken from there.
+    QTest::newRow("valid, status only") << "oui" << S::Oui << "" << "B" << "";
+    QTest::newRow("four characters: no version") << "oui1" << S::Oui << "" << "/" << "";
+    QTest::newRow("five characters: a version") << "oui11" << S::Oui << "11" << "<" << "";
+    QTest::newRow("empty answer") << "" << S::Other << "" << "Y" << "";
+    QTest::newRow("one character") << "o" << S::Other << "" << "D" << "";
+    // An expiry carries no version: its places hold the end of "echu".
+    QTest::newRow("expired") << "echu10Client" << S::Echu << "" << "0" << "Client";
+    QTest::newRow("expired, bare") << "echu" << S::Echu << "" << "/" << "";
     QTest::newRow("refused") << "non10gX" << S::Other << "10" << "g" << "X";
     QTest::newRow("letter case counts") << "OUI10gX" << S::Other << "10" << "g" << "X";
     QTest::newRow("echo is not echu") << "echo10" << S::Other << "o1" << "0" << "";
-    QTest::newRow("empty answer") << "" << S::Other << "OD" << "Y" << "";
-    QTest::newRow("escaped character counts as its markup")
-        << "oui10tA&B" << S::Oui << "10" << "t" << "A&amp;B";
+    // The markup escapes "&", "<" and ">"; the account text reads as sent.
+    QTest::newRow("escaped characters read as sent")
+        << "oui10tMartin & Fils <Transports>" << S::Oui << "10" << "t" << "Martin & Fils <Transports>";
+    QTest::newRow("an entity the server wrote stays one")
+        << "oui10tA&amp;B &lt;" << S::Oui << "10" << "t" << "A&amp;B &lt;";
+    QTest::newRow("account text of one escaped character") << "oui10t&" << S::Oui << "10" << "t" << "&";
 }
 
 void TestSignInAnswer::fields()
@@ -103,6 +115,31 @@ void TestSignInAnswer::readsFixedPlacesWithoutLookingAtTheHead()
     QVERIFY(none.version.isEmpty());
     QVERIFY(none.vehicleStep.isNull());
     QVERIFY(none.accountText.isEmpty());
+}
+
+void TestSignInAnswer::characterEntities_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("the view's escapes") << "Dupont &amp; &lt;Fils&gt;" << "Dupont & <Fils>";
+    QTest::newRow("one pass") << "&amp;lt; &amp;amp;" << "&lt; &amp;";
+    QTest::newRow("quotes and no-break space") << "&quot;A&apos;&nbsp;B" << QStringLiteral("\"A'\u00A0B");
+    QTest::newRow("character references") << "&#233;&#xE9;&#X20AC;&#128666;"
+                                          << QStringLiteral("éé€\U0001F69A");
+    QTest::newRow("tags stay text") << "<b>gras</b> &lt;i&gt;" << "<b>gras</b> <i>";
+    QTest::newRow("no semicolon") << "A & B &amp" << "A & B &amp";
+    QTest::newRow("unknown names kept") << "&eacute; &foo; &;" << "&eacute; &foo; &;";
+    QTest::newRow("invalid references kept") << "&#; &#x; &#0; &#xD800; &#x110000; &#12a; &# 1;"
+                                             << "&#; &#x; &#0; &#xD800; &#x110000; &#12a; &# 1;";
+    QTest::newRow("semicolon out of reach") << "&#0000000065; &amp" << "&#0000000065; &amp";
+    QTest::newRow("at both ends") << "&gt;x&lt;" << ">x<";
+}
+
+void TestSignInAnswer::characterEntities()
+{
+    QFETCH(QString, markup);
+    QTEST(decodeCharacterEntities(markup), "text");
 }
 
 void TestSignInAnswer::textComparison_data()

@@ -6,6 +6,7 @@
 #include "platform/http_transfer.h"
 #include "support/fixture_server.h"
 #include "support/folder_drives.h"
+#include "support/manual_clock.h"
 
 #include <QNetworkAccessManager>
 #include <QtTest>
@@ -117,7 +118,8 @@ void TestTelechargeVersGps::download()
     m_server.setAnswer(served, answer);
     m_server.clearTargets();
 
-    HttpTransfer transfer(m_network, 2000);
+    ManualClock clock;
+    HttpTransfer transfer(m_network, clock);
     QCOMPARE(telecharge_vers_gps(transfer, drives, url, folder), reached);
     m_server.remove(served);
     QCOMPARE(m_server.targets().size(), 1);   // one fetch, no retry

@@ -124,10 +124,10 @@ private:
 class LoggedTransfer : public Transfer {
 public:
     LoggedTransfer(Transfer &inner, QStringList &log) : m_inner(inner), m_log(log) {}
-    QByteArray fetch(const QString &url) override
+    QByteArray fetch(const QString &url, const GiveUp &giveUp) override
     {
         m_log << "fetch " + url.mid(url.lastIndexOf('/') + 1);
-        return m_inner.fetch(url);
+        return m_inner.fetch(url, giveUp);
     }
 
 private:
@@ -138,7 +138,7 @@ private:
 // A download session over the fixture server and a unit with drive E:.
 class Session : public InstallSession {
 public:
-    Session() : http(network, 2000), logged(http, log), unit(log)
+    Session() : http(network, clock), logged(http, log), unit(log)
     {
         unit.addDrive('E');
         for (int box = 4; box <= 13; ++box)
@@ -157,6 +157,7 @@ public:
     QStringList log;
     FixtureServer server;
     QNetworkAccessManager network;
+    test::ManualClock clock;
     HttpTransfer http;
     LoggedTransfer logged;
     LoggedDrives unit;

@@ -26,6 +26,11 @@ bool ancienModele(FormRegistry &forms)
     return boxText(forms, FormId::Identif, QStringLiteral("Text11")) == QLatin1String("old");
 }
 
+RunAccount runAccount(FormRegistry &forms)
+{
+    return {login(forms), password(forms), ancienModele(forms)};
+}
+
 QString racineGps(FormRegistry &forms)
 {
     return boxText(forms, FormId::Telecharge, QStringLiteral("Text1"));

@@ -20,6 +20,14 @@ QString racineGps(FormRegistry &forms);        // Telecharge.Text1
 // gab.Text4 to gab.Text13, the map-folder names the server sent.
 QStringList serverMapFolders(FormRegistry &forms);
 
+// What a download run takes from the sign-in window.
+struct RunAccount {
+    QString login;
+    QString password;            // also dossier_compte
+    bool ancienModele = false;
+};
+RunAccount runAccount(FormRegistry &forms);
+
 // A text box of a window by designer name (loads the window when needed).
 QString boxText(FormRegistry &forms, FormId window, const QString &box);
 

@@ -4,7 +4,6 @@
 
 #include "download/telecharge.h"
 
-#include "common/shared_state.h"
 #include "installers/garmin_navman/garmin_moves_plan.h"
 #include "platform/drives.h"
 #include "platform/events.h"
@@ -17,8 +16,10 @@ void Telecharge::deplacement_garmin()
     Drives &unit = drives();
     const QString root = racineGps();
     const QString staging = root + garminStagingPath();
-    bool ancienModele = false;
+    const bool ancienModele = account().ancienModele;
     bool copied = false;
+    // Every move so far put this run's file in place.
+    bool allInPlace = true;
 
     for (const GarminMoveStep &step : garminMovePlan()) {
         if (!step.appliesTo(ancienModele))
@@ -30,29 +31,32 @@ void Telecharge::deplacement_garmin()
         case Op::EnableQuit:
             Label100(1)->setEnabled(true);
             break;
-        case Op::ReadModel:
-            ancienModele = shared_state::ancienModele(registry());
-            break;
         case Op::DeleteInstalled:
-            // The files this run moves in are spared: each copy replaces its
-            // file atomically, so a download or a copy that fails keeps the
-            // installed one, and the unit never ends with less than it had.
-            unit.deleteMatching(root + installedFolderPath(InstalledFolder::Poi), step.text,
-                                garminMovedFiles(ancienModele, InstalledFolder::Poi));
+            // A run with a file missing keeps every installed file: the unit
+            // never ends with less than it had. The moved files are spared
+            // (each copy replaced its file atomically).
+            if (allInPlace)
+                unit.deleteMatching(root + installedFolderPath(InstalledFolder::Poi), step.text,
+                                    garminMovedFiles(ancienModele, InstalledFolder::Poi));
             break;
         case Op::CreateFolder:
             unit.createFolder(root + step.text);
             break;
-        case Op::Copy:
+        case Op::Copy: {
             // A file reaches the unit only here; a failed copy keeps its staged
-            // copy for a later run. A staged copy this run did not write (its
+            // copy for a later run, and an empty staged copy is never copied
+            // over an installed file. A staged copy this run did not write (its
             // download failed, an earlier run left it) is moved all the same,
             // but this run's file did not reach the unit.
-            copied = unit.copyFile(staging + step.text,
-                                   root + installedFolderPath(step.into) + step.text);
-            if (!copied || !m_staged.contains(step.text, Qt::CaseInsensitive))
+            const QString from = staging + step.text;
+            copied = unit.fileSize(from) > 0
+                && unit.copyFile(from, root + installedFolderPath(step.into) + step.text);
+            if (!copied || !m_staged.contains(step.text, Qt::CaseInsensitive)) {
                 countMissing();
+                allInPlace = false;
+            }
             break;
+        }
         case Op::DeleteStaged:
             if (copied)
                 unit.deleteFile(staging + step.text);

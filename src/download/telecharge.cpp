@@ -24,7 +24,8 @@ const char kPleaseWait[] =
 } // namespace
 
 Telecharge::Telecharge(FormRegistry &registry)
-    : Form(registry, kFormId), Inet1(*registry.platform().transfer)
+    : Form(registry, kFormId),
+      Inet1(*registry.platform().transfer, [this] { return arretDemande(); })
 {
     setWindowTitle(QString());
     setClientSizeTwips(7185, 6495);
@@ -160,9 +161,34 @@ QString Telecharge::urlServeur() const
     return platform().urlServeur;
 }
 
+// A run reads the sign-in side once, as it starts: no exit of those windows
+// during the run can load them again or change what the run sends. A window
+// an exit closed since an earlier run is not loaded again either; what that
+// run took stands.
+void Telecharge::takeSignInValues()
+{
+    if (!m_account || registry().isLoaded(FormId::Identif))
+        m_account = shared_state::runAccount(registry());
+}
+
+// Only TomTom runs use the server's map folders; they are taken as the
+// TomTom branch begins, by the same rule.
+void Telecharge::takeServerMapFolders()
+{
+    if (!m_serverMapFolders || registry().isLoaded(FormId::gab))
+        m_serverMapFolders = shared_state::serverMapFolders(registry());
+}
+
+const shared_state::RunAccount &Telecharge::account()
+{
+    if (!m_account)
+        takeSignInValues();
+    return *m_account;
+}
+
 QString Telecharge::dossierCompte()
 {
-    return shared_state::password(registry());
+    return account().password;
 }
 
 QString Telecharge::racineGps()
@@ -172,7 +198,9 @@ QString Telecharge::racineGps()
 
 QStringList Telecharge::serverMapFolders()
 {
-    return shared_state::serverMapFolders(registry());
+    if (!m_serverMapFolders)
+        takeServerMapFolders();
+    return *m_serverMapFolders;
 }
 
 void Telecharge::showCategoryLine(const QString &caption)

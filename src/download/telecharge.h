@@ -2,9 +2,11 @@
 
 #include "common/gps_families.h"
 #include "common/install_session.h"
+#include "common/shared_state.h"
 #include "platform/browser_view.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/stoppable_transfer.h"
 
 #include <memory>
 #include <optional>
@@ -38,7 +40,9 @@ public:
     TextBox *Text2 = nullptr;
     TextBox *Text3 = nullptr;
     std::unique_ptr<BrowserView> WebBrowser1;  // carries the end report
-    Transfer &Inet1;                           // the transfer control
+    // The transfer control; once a stop is asked for, it abandons the fetch in
+    // flight and fetches nothing more for the rest of the run.
+    StoppableTransfer Inet1;
 
     // Empty at load, "a" once a stop was asked for, "ok" once the driver ended.
     QString etat_telechargement;
@@ -183,11 +187,19 @@ private:
     void demande_arret();
     void fin_programme();
 
+    // What the run takes from the sign-in side, read once as the run starts
+    // (see takeSignInValues) and never again while it goes on.
+    const shared_state::RunAccount &account();
+    void takeSignInValues();
+    void takeServerMapFolders();
+
     int m_missingFiles = 0;
     // Files the Garmin routines of the current run wrote into "Garmin\"; a
     // staged copy an earlier run left there is no file of this run.
     QStringList m_staged;
     bool m_running = false;     // a run that found a unit has not reached its tail
+    std::optional<shared_state::RunAccount> m_account;
+    std::optional<QStringList> m_serverMapFolders;
 };
 
 } // namespace tarvel

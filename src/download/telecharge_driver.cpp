@@ -7,6 +7,7 @@
 #include "common/server_urls.h"
 #include "common/shared_state.h"
 #include "platform/clock.h"
+#include "platform/drives.h"
 #include "platform/events.h"
 #include "platform/form_registry.h"
 #include "platform/platform.h"
@@ -34,6 +35,7 @@ void letEventsRunTimes(int times)
 
 void Telecharge::Form_Load()
 {
+    takeSignInValues();
     m_missingFiles = 0;
     m_staged.clear();
     const std::optional<GpsFamily> family = recherche_gps();
@@ -99,7 +101,7 @@ void Telecharge::branche_garmin()
     static const Preparation kGarminAncien{60, 1.5f, 90.0f, true, kMarquage, kTelechargement, true};
 
     Label14->setCaption(fr(kPreparation));
-    attente_preparation(shared_state::ancienModele(registry()) ? kGarminAncien : kGarmin);
+    attente_preparation(account().ancienModele ? kGarminAncien : kGarmin);
     ProgressBar->hide();
     ProgressBar->setBarValue(0);
 
@@ -107,7 +109,7 @@ void Telecharge::branche_garmin()
     // ones are staged; the caption keeps its place here.
     Label14->setCaption(fr("Suppression des fichiers"));
 
-    if (shared_state::ancienModele(registry())) {
+    if (account().ancienModele) {
         charge_ga_old();
         hauteur_ga_old();
     } else {
@@ -140,6 +142,7 @@ void Telecharge::branche_tomtom()
 {
     static const Preparation kTomTom{60, 1.6f, 96.0f, false, nullptr, kMarquage, false};
 
+    takeServerMapFolders();
     letEventsRun();
     ProgressBar->setBarValue(0);
     Label14->setCaption(fr(kPreparation));
@@ -234,6 +237,10 @@ void Telecharge::legendes_finales()
 
 void Telecharge::fin_telechargement()
 {
+    // Every file the end screen counts as written is on the medium before the
+    // screen says so: the unit may be pulled out right away.
+    drives().flush(racineGps());
+
     // No event may run from here to "ok": the next click must find "ok".
     if (arretDemande())
         Label3(0)->setCaption(fr(kInterrompu));
@@ -249,10 +256,9 @@ void Telecharge::fin_telechargement()
     etat_telechargement = QStringLiteral("ok");
     m_running = false;
 
-    FormRegistry &forms = registry();
     WebBrowser1->navigate(pageUrl(urlServeur(), QStringLiteral("listing2.asp"),
-                                  {{QStringLiteral("login"), shared_state::login(forms)},
-                                   {QStringLiteral("password"), shared_state::password(forms)}}));
+                                  {{QStringLiteral("login"), account().login},
+                                   {QStringLiteral("password"), account().password}}));
 
     Label14->hide();
     ProgressBar->hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 namespace tarvel {
@@ -22,6 +23,18 @@ class SystemClock : public Clock {
 public:
     qint64 currentSecond() const override;
     void waitForEventsOrNextSecond() override;
+};
+
+// Seconds since the clock was made, on a clock the system never sets back or
+// forward: for time bounds that must not jump with the wall clock.
+class MonotonicClock : public Clock {
+public:
+    MonotonicClock();
+    qint64 currentSecond() const override;
+    void waitForEventsOrNextSecond() override;
+
+private:
+    QElapsedTimer m_elapsed;
 };
 
 } // namespace tarvel

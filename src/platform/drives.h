@@ -56,6 +56,14 @@ public:
     // atomically; a failed write leaves the earlier file as it was and no
     // temporary file behind. The folder is never created.
     virtual bool writeFile(const QString &path, const QByteArray &bytes) = 0;
+
+    // The size of a file in bytes; -1 when there is no such file (or a folder).
+    virtual qint64 fileSize(const QString &path) = 0;
+
+    // Puts everything written on the drive of this root ("E:\") onto its medium
+    // at once, so a unit pulled out afterwards holds it. False when the drive
+    // cannot be flushed (not in the table, gone, an error).
+    virtual bool flush(const QString &root) = 0;
 };
 
 } // namespace tarvel

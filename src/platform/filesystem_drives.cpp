@@ -10,6 +10,9 @@
 
 #ifdef __linux__
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <cstring>
@@ -112,14 +115,58 @@ FileSystemDrives::FileSystemDrives(QList<DriveEntry> table)
 void FileSystemDrives::setTable(const QList<DriveEntry> &table)
 {
     m_table.clear();
-    for (const DriveEntry &entry : table)
-        m_table.insert(entry.letter.toUpper(), entry);
+    m_recordedDevices.clear();
+    for (const DriveEntry &entry : table) {
+        const QChar letter = entry.letter.toUpper();
+        m_table.insert(letter, entry);
+        if (entry.typeCode == kDriveRemovable)
+            m_recordedDevices.insert(letter, mountPointDevice(entry));
+    }
+}
+
+std::optional<quint64> FileSystemDrives::mountPointDevice(const DriveEntry &drive) const
+{
+    if (drive.mountPoint.isEmpty())
+        return std::nullopt;
+#ifdef __linux__
+    struct stat status {};
+    if (::stat(QFile::encodeName(drive.mountPoint).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return quint64(status.st_dev);
+#else
+    // No device number here: the check comes down to the folder being there.
+    return QFileInfo(drive.mountPoint).isDir() ? std::optional<quint64>(0) : std::nullopt;
+#endif
 }
 
 const DriveEntry *FileSystemDrives::entryFor(const QString &windowsPath) const
 {
     const auto it = m_table.constFind(driveLetter(windowsPath));
     return it == m_table.constEnd() ? nullptr : &it.value();
+}
+
+const DriveEntry *FileSystemDrives::reachableEntryFor(const QString &windowsPath) const
+{
+    const DriveEntry *entry = entryFor(windowsPath);
+    if (!entry)
+        return nullptr;
+    const auto recorded = m_recordedDevices.constFind(entry->letter.toUpper());
+    if (recorded == m_recordedDevices.constEnd())
+        return entry; // not removable: its medium does not go away
+    if (!recorded.value())
+        return nullptr; // the mount point was not there when the table was read
+    const std::optional<quint64> now = mountPointDevice(*entry);
+    return now && *now == *recorded.value() ? entry : nullptr;
+}
+
+QString FileSystemDrives::resolveReachable(const QString &windowsPath, bool *allExist,
+                                           bool storedLastName) const
+{
+    if (allExist)
+        *allExist = false;
+    if (!reachableEntryFor(windowsPath))
+        return QString();
+    return resolve(windowsPath, allExist, storedLastName);
 }
 
 QString FileSystemDrives::resolve(const QString &windowsPath, bool *allExist,
@@ -161,14 +208,16 @@ bool FileSystemDrives::isHiddenOrSystem(const QString &realPath) const
 
 int FileSystemDrives::driveType(const QString &root)
 {
-    const DriveEntry *entry = entryFor(root);
+    // A drive whose medium went away reads as the letter of an unmounted
+    // unit does once the mount table is read again: no root.
+    const DriveEntry *entry = reachableEntryFor(root);
     return entry ? entry->typeCode : kDriveNoRootDir;
 }
 
 QString FileSystemDrives::findName(const QString &path, bool includeFolders)
 {
     bool exists = false;
-    const QString real = resolve(path, &exists, /*storedLastName=*/true);
+    const QString real = resolveReachable(path, &exists, /*storedLastName=*/true);
     if (real.isEmpty() || !exists)
         return QString();
     const QFileInfo info(real);
@@ -183,17 +232,19 @@ QString FileSystemDrives::findName(const QString &path, bool includeFolders)
 
 Probe FileSystemDrives::folderExists(const QString &path)
 {
+    if (!entryFor(path))
+        return Probe::Absent;
     bool exists = false;
-    const QString real = resolve(path, &exists);
+    const QString real = resolveReachable(path, &exists);
     if (real.isEmpty())
-        return entryFor(path) ? Probe::Failed : Probe::Absent;
+        return Probe::Failed; // a drive that went away, or a path that leaves the drive
     return exists && QFileInfo(real).isDir() ? Probe::Present : Probe::Absent;
 }
 
 bool FileSystemDrives::createFolder(const QString &path)
 {
     bool exists = false;
-    const QString real = resolve(path, &exists);
+    const QString real = resolveReachable(path, &exists);
     if (real.isEmpty() || exists)
         return false;
     const QFileInfo info(real);
@@ -205,7 +256,7 @@ bool FileSystemDrives::createFolder(const QString &path)
 bool FileSystemDrives::copyFile(const QString &from, const QString &to)
 {
     bool exists = false;
-    const QString source = resolve(from, &exists);
+    const QString source = resolveReachable(from, &exists);
     if (source.isEmpty() || !exists || !QFileInfo(source).isFile())
         return false;
     QFile in(source);
@@ -220,7 +271,7 @@ bool FileSystemDrives::copyFile(const QString &from, const QString &to)
 bool FileSystemDrives::deleteFile(const QString &path)
 {
     bool exists = false;
-    const QString real = resolve(path, &exists);
+    const QString real = resolveReachable(path, &exists);
     if (real.isEmpty() || !exists || !QFileInfo(real).isFile())
         return false;
     return QFile::remove(real);
@@ -230,7 +281,7 @@ int FileSystemDrives::deleteMatching(const QString &folder, const QString &patte
                                      const QStringList &keep)
 {
     bool exists = false;
-    const QString real = resolve(folder, &exists);
+    const QString real = resolveReachable(folder, &exists);
     if (real.isEmpty() || !exists)
         return 0;
     int deleted = 0;
@@ -251,7 +302,7 @@ int FileSystemDrives::deleteMatching(const QString &folder, const QString &patte
 
 bool FileSystemDrives::writeFile(const QString &path, const QByteArray &bytes)
 {
-    const QString real = resolve(path);
+    const QString real = resolveReachable(path);
     if (real.isEmpty())
         return false;
     const QFileInfo info(real);
@@ -260,7 +311,7 @@ bool FileSystemDrives::writeFile(const QString &path, const QByteArray &bytes)
     // The new content goes to a temporary file beside the target, which then
     // replaces it in one rename: the earlier file stays whole until the new one
     // is complete, and a failed write (a full unit) removes the temporary file.
-    // Flushing to the medium is left to the system's policy for the drive.
+    // Putting it onto the medium is left to one flush() of the drive at the end.
     static quint64 serial = 0;
     const QString temporaryPath = info.absolutePath()
         + QStringLiteral("/.tarvel-%1-%2.tmp").arg(QCoreApplication::applicationPid()).arg(++serial);
@@ -278,6 +329,36 @@ bool FileSystemDrives::writeFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     return true;
+}
+
+qint64 FileSystemDrives::fileSize(const QString &path)
+{
+    bool exists = false;
+    const QString real = resolveReachable(path, &exists);
+    if (real.isEmpty() || !exists)
+        return -1;
+    const QFileInfo info(real);
+    return info.isFile() ? info.size() : -1;
+}
+
+bool FileSystemDrives::flush(const QString &root)
+{
+    const DriveEntry *entry = reachableEntryFor(root);
+    if (!entry || entry->mountPoint.isEmpty())
+        return false;
+#ifdef __linux__
+    // The device was checked just before: were the unit to go in between, this
+    // would only flush the computer's own disk, which writes nothing of ours.
+    const int folder = ::open(QFile::encodeName(entry->mountPoint).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool flushed = ::syncfs(folder) == 0;
+    ::close(folder);
+    return flushed;
+#else
+    return false;
+#endif
 }
 
 } // namespace tarvel

@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QMap>
 
+#include <optional>
+
 namespace tarvel {
 
 // One drive letter of the table: its type code and the folder it stands for.
@@ -18,10 +20,19 @@ struct DriveEntry {
 // Windows-style drive services over real folders: each letter maps to a folder,
 // and every component of a program path is matched without regard to case.
 // The native platform fills the table from the mount table; tests give their own.
+//
+// A removable drive stands for a medium that can go away while the program
+// runs: once the unit is unmounted, its mount point is an ordinary folder of the
+// computer's own disk. So reading the table records the device that holds each
+// removable drive's mount point, and every operation on that drive is refused
+// once its mount point is gone or held by another device: the drive then reads
+// as no root, and nothing is ever created or written in the folder left behind.
 class FileSystemDrives : public Drives {
 public:
     explicit FileSystemDrives(QList<DriveEntry> table = {});
 
+    // Takes a new drive table, recording the device of each removable drive's
+    // mount point as it is now.
     void setTable(const QList<DriveEntry> &table);
     const QMap<QChar, DriveEntry> &table() const { return m_table; }
 
@@ -34,6 +45,9 @@ public:
     int deleteMatching(const QString &folder, const QString &pattern,
                        const QStringList &keep = {}) override;
     bool writeFile(const QString &path, const QByteArray &bytes) override;
+    qint64 fileSize(const QString &path) override;
+    // One syncfs(2) of the file system that holds the drive's mount point.
+    bool flush(const QString &root) override;
 
     // The real path of a program path, each component matched without regard
     // to case; missing components keep the given spelling. storedLastName: the
@@ -48,9 +62,24 @@ protected:
     // that starts with "." or, on FAT file systems, the FAT attribute bits.
     virtual bool isHiddenOrSystem(const QString &realPath) const;
 
+    // The device that holds a drive's mount point (st_dev of its status); none
+    // when the mount point is gone or is not a folder.
+    virtual std::optional<quint64> mountPointDevice(const DriveEntry &drive) const;
+
 private:
     const DriveEntry *entryFor(const QString &windowsPath) const;
+    // The drive of a program path when operations may reach it: null when it is
+    // not in the table, or it is a removable drive whose mount point no longer
+    // shows the device recorded with the table.
+    const DriveEntry *reachableEntryFor(const QString &windowsPath) const;
+    // resolve() on a reachable drive; empty otherwise.
+    QString resolveReachable(const QString &windowsPath, bool *allExist = nullptr,
+                             bool storedLastName = false) const;
+
     QMap<QChar, DriveEntry> m_table;
+    // Removable drives only: the device of the mount point when the table was
+    // read (none when it could not be examined then).
+    QMap<QChar, std::optional<quint64>> m_recordedDevices;
 };
 
 // Windows path helpers shared by the drive services and their callers.

@@ -1,6 +1,7 @@
 #include "platform/http_browser_view.h"
 
 #include "platform/http_request.h"
+#include "platform/windows_1252.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -34,7 +35,8 @@ QString decodeAnswerText(const QByteArray &body, const QByteArray &contentType)
     const QString asUtf8 = utf8.decode(body);
     if (!utf8.hasError())
         return asUtf8;
-    return QString::fromLatin1(body);
+    // The data server's own code page.
+    return fromWindows1252(body);
 }
 
 HttpBrowserView::HttpBrowserView(QNetworkAccessManager &network, int timeoutMs)
@@ -76,11 +78,11 @@ void HttpBrowserView::onFinished(QNetworkReply *reply)
         return;
     m_pending = nullptr;
     reply->deleteLater();
-    const QByteArray body = reply->readAll();
-    if (!replyIsCompleteSuccess(*reply, body))
+    const std::optional<QByteArray> body = completeSuccessBody(*reply);
+    if (!body)
         return;
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    m_markup = renderBareText(decodeAnswerText(body, contentType));
+    m_markup = renderBareText(decodeAnswerText(*body, contentType));
     m_hasDocument = true;
     emit documentComplete();
 }

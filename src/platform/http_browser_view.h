@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/browser_view.h"
-#include "platform/http_transfer.h"
 
 #include <QPointer>
 
@@ -10,12 +9,15 @@ class QNetworkReply;
 
 namespace tarvel {
 
+// A page that brings no byte for this long is given up (no document).
+inline constexpr int kBrowserTimeoutMs = 60000;
+
 // A browser view over Qt's HTTP client: the answer of a navigation is taken as
 // bare text and rendered as the view's document.
 class HttpBrowserView : public BrowserView {
     Q_OBJECT
 public:
-    HttpBrowserView(QNetworkAccessManager &network, int timeoutMs = kTransferTimeoutMs);
+    HttpBrowserView(QNetworkAccessManager &network, int timeoutMs = kBrowserTimeoutMs);
     ~HttpBrowserView() override;
 
     void navigate(const QString &url) override;
@@ -34,7 +36,7 @@ private:
 
 class HttpBrowserViewFactory : public BrowserViewFactory {
 public:
-    explicit HttpBrowserViewFactory(QNetworkAccessManager &network, int timeoutMs = kTransferTimeoutMs)
+    explicit HttpBrowserViewFactory(QNetworkAccessManager &network, int timeoutMs = kBrowserTimeoutMs)
         : m_network(network), m_timeoutMs(timeoutMs) {}
     std::unique_ptr<BrowserView> createBrowserView() override;
 
@@ -44,7 +46,7 @@ private:
 };
 
 // Decodes an answer's bytes as text: the charset the server names, else UTF-8
-// when the bytes are valid UTF-8, else Latin-1.
+// when the bytes are valid UTF-8, else Windows-1252.
 QString decodeAnswerText(const QByteArray &body, const QByteArray &contentType);
 
 } // namespace tarvel

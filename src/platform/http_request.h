@@ -4,16 +4,30 @@
 #include <QNetworkRequest>
 #include <QString>
 
+#include <optional>
+
 class QNetworkReply;
 
 namespace tarvel {
 
 // The request the program sends for a URL built as text: blanks and other
 // characters an HTTP request line cannot carry travel percent-encoded.
-// An invalid or non-HTTP URL gives a request with an empty URL.
+// An invalid or non-HTTP URL gives a request with an empty URL. timeoutMs:
+// Qt's inactivity time-out, none when 0.
 QNetworkRequest programRequest(const QString &url, int timeoutMs);
 
-// Whether a finished reply brought a complete body with a 2xx status.
-bool replyIsCompleteSuccess(QNetworkReply &reply, const QByteArray &body);
+// The body of a finished reply that brought it whole with a 2xx status (an
+// empty body included); nothing otherwise. Nothing is read from a reply that
+// failed: an aborted one is already closed.
+std::optional<QByteArray> completeSuccessBody(QNetworkReply &reply);
+
+// A path segment "." or ".." (also percent-encoded) in the URL's path. The
+// HTTP client folds such segments away, so the request would name another
+// folder than the one the URL was built for.
+bool hasDotSegment(const QString &url);
+
+// Bytes that begin, after an optional UTF-8 byte-order mark and blanks, with
+// "<!DOCTYPE html" or "<html" in any letter case: an HTML page.
+bool looksLikeHtmlPage(const QByteArray &body);
 
 } // namespace tarvel

@@ -1,7 +1,8 @@
 #include "platform/http_transfer.h"
 
-#include "platform/events.h"
+#include "platform/clock.h"
 #include "platform/http_request.h"
+#include "platform/transfer_pace.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -16,24 +17,40 @@ void useSystemProxySettings()
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
 
-HttpTransfer::HttpTransfer(QNetworkAccessManager &network, int timeoutMs)
-    : m_network(network), m_timeoutMs(timeoutMs)
+HttpTransfer::HttpTransfer(QNetworkAccessManager &network, Clock &clock)
+    : m_network(network), m_clock(clock)
 {
     useSystemProxySettings();
 }
 
-QByteArray HttpTransfer::fetch(const QString &url)
+QByteArray HttpTransfer::fetch(const QString &url, const GiveUp &giveUp)
 {
-    const QNetworkRequest request = programRequest(url, m_timeoutMs);
+    const auto givenUp = [&giveUp] { return giveUp && giveUp(); };
+    if (givenUp() || hasDotSegment(url))
+        return QByteArray();
+    // No time-out of Qt's own: the pace below bounds the transfer.
+    const QNetworkRequest request = programRequest(url, 0);
     if (request.url().isEmpty())
         return QByteArray();
+
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
-    while (!reply->isFinished())
-        waitForEvents();
-    QByteArray body = reply->readAll();
-    if (!replyIsCompleteSuccess(*reply, body))
+    TransferPace pace(m_clock.currentSecond());
+    while (!reply->isFinished()) {
+        m_clock.waitForEventsOrNextSecond();
+        if (reply->isFinished())
+            break;
+        // Nothing is read before the end, so what is available is what came.
+        if (givenUp() || pace.tooSlow(m_clock.currentSecond(), reply->bytesAvailable())) {
+            reply->abort();
+            return QByteArray();
+        }
+    }
+    if (givenUp())
         return QByteArray();
-    return body;
+    const std::optional<QByteArray> body = completeSuccessBody(*reply);
+    if (!body || looksLikeHtmlPage(*body))
+        return QByteArray(); // an HTML page is an error page (a captive portal), never a file
+    return *body;
 }
 
 } // namespace tarvel

@@ -6,23 +6,24 @@ class QNetworkAccessManager;
 
 namespace tarvel {
 
-inline constexpr int kTransferTimeoutMs = 60000;
+class Clock;
 
 // Puts the system's proxy settings in force for every request of the program.
 void useSystemProxySettings();
 
 // The transfer control over Qt's HTTP client: one shared access manager (so
-// connections are kept alive), the system proxy, an inactivity time-out, no
-// content encoding (so the announced length can be checked), redirects not
-// followed. Waits on the event loop while the reply is busy.
+// connections are kept alive), the system proxy, no content encoding (so the
+// announced length can be checked), redirects not followed. Waits on the
+// clock's event loop while the reply is busy, and gives a reply up when it
+// goes too slow (TransferPace), measured on that clock.
 class HttpTransfer : public Transfer {
 public:
-    explicit HttpTransfer(QNetworkAccessManager &network, int timeoutMs = kTransferTimeoutMs);
-    QByteArray fetch(const QString &url) override;
+    HttpTransfer(QNetworkAccessManager &network, Clock &clock);
+    QByteArray fetch(const QString &url, const GiveUp &giveUp = GiveUp()) override;
 
 private:
     QNetworkAccessManager &m_network;
-    int m_timeoutMs;
+    Clock &m_clock;
 };
 
 } // namespace tarvel

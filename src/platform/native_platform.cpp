@@ -14,10 +14,14 @@
 namespace tarvel {
 
 struct NativePlatform::Parts {
-    explicit Parts(bool offline) : transfer(network), browsers(network), desktop(offline) {}
+    explicit Parts(bool offline)
+        : transfer(network, transferClock), browsers(network), desktop(offline)
+    {
+    }
 
     QNetworkAccessManager network;
     SystemClock clock;
+    MonotonicClock transferClock;   // the transfer's bounds do not follow the wall clock
     std::unique_ptr<FileSystemDrives> drives;
     HttpTransfer transfer;
     HttpBrowserViewFactory browsers;

@@ -3,16 +3,22 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace tarvel {
 
 // The transfer control: fetches a URL's whole body as bytes over HTTP, letting
 // window events run while it waits. Only a complete 2xx body counts: an error
-// status, a reset, a time-out or a body shorter than announced yields no bytes,
-// and so does an empty body.
+// status, a reset, a body shorter than announced, a transfer gone too slow or
+// an HTML page in place of a file yields no bytes, and so does an empty body.
 class Transfer {
 public:
+    // Asked each time the wait wakes; true abandons the fetch at once, with no
+    // bytes (a stop the user asked for).
+    using GiveUp = std::function<bool()>;
+
     virtual ~Transfer() = default;
-    virtual QByteArray fetch(const QString &url) = 0;
+    virtual QByteArray fetch(const QString &url, const GiveUp &giveUp = GiveUp()) = 0;
 };
 
 } // namespace tarvel

@@ -287,6 +287,11 @@ void Identif::WebBrowser1_DocumentComplete()
 
     switch (answer.status) {
     case SignInAnswer::Status::Oui:
+        // The sign-in answer is taken: no later page of this view is read as
+        // one, the equipment page requested below included. The counter may
+        // stand lower when the start-up page never completed (it failed, or
+        // the sign-in request overtook it).
+        Text8->setText(QStringLiteral("2"));
         if (answer.vehicleStep == QLatin1Char('g')) {
             forms.show(FormId::gab);
             return;

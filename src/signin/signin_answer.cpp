@@ -1,5 +1,8 @@
 #include "signin/signin_answer.h"
 
+#include "platform/browser_view.h"
+#include "platform/character_entities.h"
+
 #include <algorithm>
 
 namespace tarvel {
@@ -25,7 +28,9 @@ SignInAnswer readSignInAnswer(const QString &markup)
     else if (markupField(markup, 22, 4) == QLatin1String("echu"))
         answer.status = SignInAnswer::Status::Echu;
 
-    answer.version = markupField(markup, 25, 2);
+    const qsizetype answerLength = markup.size() - kBareTextHeadLength - kBareTextTailLength;
+    if (answerLength >= 5 && answer.status != SignInAnswer::Status::Echu)
+        answer.version = markupField(markup, 25, 2);
     const QString step = markupField(markup, 27, 1);
     if (!step.isEmpty())
         answer.vehicleStep = step.at(0);
@@ -33,7 +38,7 @@ SignInAnswer readSignInAnswer(const QString &markup)
     int length = int(std::min<qsizetype>(markup.size() - 34, kMaxAccountTextLength));
     if (length < 1)
         length = 0;
-    answer.accountText = markupField(markup, 28, length);
+    answer.accountText = decodeCharacterEntities(markupField(markup, 28, length));
     return answer;
 }
 

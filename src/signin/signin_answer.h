@@ -14,9 +14,14 @@ struct SignInAnswer {
         Other,  // a refusal once a sign-in was sent, else nothing
     };
     Status status = Status::Other;
-    QString version;       // characters 25-26: the latest version of the program
+    // Characters 25-26: the latest version of the program. Only an answer text
+    // of at least 5 characters that is not an expiry carries one; otherwise
+    // empty, as these places would fall in the tail or in the word "echu".
+    QString version;
     QChar vehicleStep;     // character 27: 'g' asks for the vehicle's size (null when absent)
-    QString accountText;   // from character 28, markup length less 34 characters
+    // Cut from character 28, markup length less 34 characters, then its
+    // character entities decoded: the text as the server wrote it, plain text.
+    QString accountText;
 };
 
 // The program's own version, compared with the server's as text.

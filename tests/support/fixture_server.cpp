@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -25,6 +26,7 @@ struct FixtureServer::State {
     mutable std::mutex mutex;
     std::condition_variable stopped;
     bool stopping = false;
+    int releasedChunks = 0;   // Paced: chunks the test let out, all answers together
     QMap<QString, FixtureAnswer> answers;
     FixtureAnswer fallback{404, "Not Found", FixtureAnswer::Mode::Normal, "text/plain"};
     QStringList targets;
@@ -78,6 +80,25 @@ void answer(FixtureServer::State &state, const httplib::Request &request, httpli
                 std::unique_lock<std::mutex> lock(raw->mutex);
                 raw->stopped.wait_for(lock, std::chrono::seconds(30), [raw] { return raw->stopping; });
                 return false;
+            });
+        break;
+    }
+    case FixtureAnswer::Mode::Paced: {
+        FixtureServer::State *raw = &state;
+        const size_t chunk = size_t(qMax(1, chosen.chunkSize));
+        response.set_content_provider(
+            body->size(), contentType,
+            [raw, body, chunk](size_t offset, size_t, httplib::DataSink &sink) {
+                {
+                    std::unique_lock<std::mutex> lock(raw->mutex);
+                    raw->stopped.wait_for(lock, std::chrono::seconds(30), [raw] {
+                        return raw->stopping || raw->releasedChunks > 0;
+                    });
+                    if (raw->stopping || raw->releasedChunks == 0)
+                        return false;
+                    --raw->releasedChunks;
+                }
+                return sink.write(body->data() + offset, std::min(chunk, body->size() - offset));
             });
         break;
     }
@@ -171,6 +192,15 @@ void FixtureServer::setRequestObserver(std::function<void(const QString &)> obse
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->observer = std::move(observer);
+}
+
+void FixtureServer::releaseChunks(int count)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->releasedChunks += count;
+    }
+    m_state->stopped.notify_all();
 }
 
 bool FixtureServer::waitForTargetCount(int count, int timeoutMs) const

@@ -16,11 +16,13 @@ struct FixtureAnswer {
         Normal,     // status and body as given
         CutShort,   // announces the body's length, sends half of it, closes
         Stall,      // sends the headers, then nothing until the server stops
+        Paced,      // sends the headers, then a chunk each time the test releases one
     };
     int status = 200;
     QByteArray body;
     Mode mode = Mode::Normal;
     QByteArray contentType = "text/plain";
+    int chunkSize = 0;   // Paced: bytes a chunk
 };
 
 // A real HTTP data server on 127.0.0.1 (ephemeral port), in its own thread, so
@@ -52,6 +54,9 @@ public:
 
     // Runs in the main thread (queued) for each request, after it is recorded.
     void setRequestObserver(std::function<void(const QString &target)> observer);
+
+    // Paced answers: lets this many more chunks go out (from any thread).
+    void releaseChunks(int count = 1);
 
     // Runs Qt events until the server has recorded count requests or the bound
     // elapses; true when reached.

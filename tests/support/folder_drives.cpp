@@ -91,10 +91,16 @@ void FolderDrives::failWrites(const QString &windowsPath)
     m_failingWrites.insert(windowsPath == QLatin1String("*") ? windowsPath : key(windowsPath));
 }
 
+void FolderDrives::changeDevice(QChar letter)
+{
+    m_changedDevices.insert(letter.toUpper());
+}
+
 void FolderDrives::clearRecords()
 {
     m_folderTests.clear();
     m_writes.clear();
+    m_flushes.clear();
 }
 
 Probe FolderDrives::folderExists(const QString &path)
@@ -113,9 +119,23 @@ bool FolderDrives::writeFile(const QString &path, const QByteArray &bytes)
     return FileSystemDrives::writeFile(path, bytes);
 }
 
+bool FolderDrives::flush(const QString &root)
+{
+    m_flushes << root;
+    return FileSystemDrives::flush(root);
+}
+
 bool FolderDrives::isHiddenOrSystem(const QString &realPath) const
 {
     return m_hidden.contains(realPath) || FileSystemDrives::isHiddenOrSystem(realPath);
+}
+
+std::optional<quint64> FolderDrives::mountPointDevice(const DriveEntry &drive) const
+{
+    const std::optional<quint64> device = FileSystemDrives::mountPointDevice(drive);
+    if (device && m_changedDevices.contains(drive.letter.toUpper()))
+        return ~*device;
+    return device;
 }
 
 } // namespace tarvel::test

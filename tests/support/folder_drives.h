@@ -9,13 +9,23 @@
 namespace tarvel::test {
 
 // Drive letters mapped to temporary folders with a chosen type, a set of hidden
-// entries, recorded folder tests and writes, and failures on request.
+// entries, recorded folder tests, writes and flushes, and failures on request.
+// The inspection helpers (realPath, put, read, exists, tree, makeFolder) reach
+// the folders whatever happened to the drive.
 class FolderDrives : public FileSystemDrives {
 public:
     FolderDrives();
 
-    // Adds a drive and returns its real folder (created empty).
+    // Adds a drive and returns its real folder (created empty). The table is read
+    // again, so every removable drive's device is recorded anew.
     QString addDrive(QChar letter, int typeCode = kDriveRemovable);
+
+    // From now on the drive's mount point reads as another device than the one
+    // recorded with the table, as when the unit was unmounted and its mount
+    // point folder left on the computer's disk: the drive services refuse the
+    // drive through their own device check. (A later addDrive records the new
+    // device, as a fresh look at the mount table would.)
+    void changeDevice(QChar letter);
 
     // Real path of a program path ("E:\Garmin\poi\x.gpi").
     QString realPath(const QString &windowsPath) const;
@@ -36,13 +46,17 @@ public:
 
     QStringList folderTests() const { return m_folderTests; }
     QStringList writes() const { return m_writes; }
+    // The roots that flush was asked for, in order.
+    QStringList flushes() const { return m_flushes; }
     void clearRecords();
 
     Probe folderExists(const QString &path) override;
     bool writeFile(const QString &path, const QByteArray &bytes) override;
+    bool flush(const QString &root) override;
 
 protected:
     bool isHiddenOrSystem(const QString &realPath) const override;
+    std::optional<quint64> mountPointDevice(const DriveEntry &drive) const override;
 
 private:
     static QString key(const QString &windowsPath);
@@ -51,8 +65,10 @@ private:
     QSet<QString> m_hidden;        // real paths
     QSet<QString> m_failingTests;  // program paths, normalised
     QSet<QString> m_failingWrites;
+    QSet<QChar> m_changedDevices;  // letters
     QStringList m_folderTests;
     QStringList m_writes;
+    QStringList m_flushes;
 };
 
 } // namespace tarvel::test

@@ -9,8 +9,8 @@
 
 namespace tarvel::test {
 
-TestPlatform::TestPlatform(int transferTimeoutMs, bool scriptedBrowsers)
-    : transfer(network, transferTimeoutMs), browsers(network, transferTimeoutMs),
+TestPlatform::TestPlatform(int browserTimeoutMs, bool scriptedBrowsers)
+    : transfer(network, transferClock), browsers(network, browserTimeoutMs),
       m_scripted(scriptedBrowsers)
 {
     m_forms = std::make_unique<FormRegistry>(platform());

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "support/fake_clock.h"
 #include "support/fixture_server.h"
+#include "support/manual_clock.h"
 #include "support/folder_drives.h"
 #include "support/recording_doubles.h"
 
@@ -21,10 +22,10 @@ namespace tarvel::test {
 // window of the program registered; the end of the program is recorded.
 class TestPlatform {
 public:
-    // transferTimeoutMs: the transfer's inactivity time-out, short in tests.
+    // browserTimeoutMs: the browser views' inactivity time-out, short in tests.
     // scriptedBrowsers: the windows get scripted browser views in place of
     // HTTP ones, and the test completes their documents itself.
-    explicit TestPlatform(int transferTimeoutMs = 2000, bool scriptedBrowsers = false);
+    explicit TestPlatform(int browserTimeoutMs = 2000, bool scriptedBrowsers = false);
     ~TestPlatform();
 
     FixtureServer server;
@@ -34,6 +35,9 @@ public:
     RecordingShell shell;
     FakeDesktop desktop;
     QNetworkAccessManager network;
+    // The transfer's time bounds run on a clock of their own, which moves
+    // only when a test moves it.
+    ManualClock transferClock;
     HttpTransfer transfer;
     HttpBrowserViewFactory browsers;
     ScriptedBrowserFactory scriptedBrowsers;

@@ -76,11 +76,6 @@ std::vector<GarminMoveStep> buildPlan()
 
     PlanBuilder plan;
     plan.op(Op::DisableQuit);
-    // Clean-up: the product's installed files go, but not one whose
-    // replacement did not arrive.
-    plan.op(Op::ReadModel);
-    plan.op(Op::DeleteInstalled, QStringLiteral("Tarvel*.*"));
-    plan.op(Op::DeleteInstalled, garminExtraRow(GarminExtra::Korv).fileName);
     plan.events();
     plan.op(Op::CreateFolder, QStringLiteral("Garmin\\poi"));
     plan.events();
@@ -88,7 +83,6 @@ std::vector<GarminMoveStep> buildPlan()
     plan.events();
 
     // Weight: one file, or one per class on older models.
-    plan.op(Op::ReadModel);
     plan.model(Model::Normal);
     plan.move(category(kCharge), kTwoDots);
     plan.events();
@@ -96,8 +90,6 @@ std::vector<GarminMoveStep> buildPlan()
     plan.moveClasses(ClassSeries::Weight, kTwoDots);
 
     // Height: likewise.
-    plan.model(Model::Any);
-    plan.op(Op::ReadModel);
     plan.model(Model::Normal);
     plan.caption(kThreeDots);
     plan.move(category(kHauteur), kOneDot);
@@ -141,6 +133,11 @@ std::vector<GarminMoveStep> buildPlan()
         plan.caption(count);
         plan.events();
     }
+    // Clean-up: the product's other installed files (the other model's class
+    // files, older products, the base data file) go only now, and only once
+    // every file of the list above is in place.
+    plan.op(Op::DeleteInstalled, QStringLiteral("Tarvel*.*"));
+    plan.op(Op::DeleteInstalled, garminExtraRow(GarminExtra::Korv).fileName);
     plan.op(Op::EnableQuit);
     return plan.steps();
 }

@@ -22,15 +22,15 @@ struct GarminMoveStep {
     enum class Op {
         DisableQuit,      // Label100(1) disabled
         EnableQuit,       // Label100(1) enabled
-        ReadModel,        // the older-model flag read anew
-        DeleteInstalled,  // files of "Garmin\poi\" matching text, sparing files still to come
+        DeleteInstalled,  // files of "Garmin\poi\" matching text, sparing the moved ones,
+                          // when every move put its file in place
         CreateFolder,     // text: a folder under racine_gps, skipped when it exists
         Copy,             // text: a staged file copied into its installed folder
         DeleteStaged,     // text: the staged copy, deleted when its copy succeeded
         Caption,          // text: the status line Label14
         LetEventsRun,
     };
-    // Which model the step belongs to, as the last ReadModel found it.
+    // Which model the step belongs to.
     enum class Model { Any, Normal, Older };
 
     Op op;
@@ -44,9 +44,10 @@ struct GarminMoveStep {
     }
 };
 
-// The whole walk: the clean-up of the installed POI files, the moves of every
-// staged file with the status captions between them, the folders created when
-// missing, the download's "Quitter" disabled from the first step to the last.
+// The whole walk: the moves of every staged file with the status captions
+// between them, the folders created when missing, then the clean-up of the
+// other installed POI files; the download's "Quitter" disabled from the first
+// step to the last.
 const std::vector<GarminMoveStep> &garminMovePlan();
 
 // The files the plan copies into a folder for one model, in plan order.
