@@ -272,7 +272,7 @@ private slots:
     void designState();
     void preparation_data();
     void preparation();
-    void olderModelReadWhenUsed();
+    void signInValuesTakenAsTheRunStarts();
     void clockSetBack_data();
     void clockSetBack();
     void stop_data();
@@ -472,18 +472,25 @@ void TestDownloadDriver::preparation()
     QCOMPARE(road.reports(), QStringList{road.expectedReport()});
 }
 
-void TestDownloadDriver::olderModelReadWhenUsed()
+void TestDownloadDriver::signInValuesTakenAsTheRunStarts()
 {
-    // Ticked during the wait: the wait keeps the length read at its start, the
-    // weight and height routines follow the tick.
+    // The older-model box ticked and the sign-in boxes retyped during the
+    // wait: the run goes on with what it took as it started.
     Road road(Unit::Garmin);
-    road.atSecond(5, [&] { road.platform.forms().form<Identif>().Text11->setText(QStringLiteral("old")); });
+    road.atSecond(5, [&] {
+        Identif &identif = road.platform.forms().form<Identif>();
+        identif.Text11->setText(QStringLiteral("old"));
+        identif.Text3->setText(QStringLiteral("autre"));
+        identif.Text4->setText(QStringLiteral("autre"));
+    });
     road.run();
     QCOMPARE(road.elapsed(), qint64(25));
     const QStringList targets = road.platform.server.targets();
-    QVERIFY(!targets.filter(QStringLiteral("/Tarvel-charge-3.5-tonnes.gpi")).isEmpty());
-    QVERIFY(targets.filter(QStringLiteral("/Tarvel-charge.gpi")).isEmpty());
+    QVERIFY(targets.filter(QStringLiteral("-tonnes.gpi")).isEmpty());
+    QCOMPARE(targets.filter(QStringLiteral("/data/p%2Fw%20d/Tarvel-charge.gpi")).size(), 1);
+    QVERIFY(targets.filter(QStringLiteral("autre")).isEmpty());
     QCOMPARE(road.routines(), kGarminRoutines);
+    QCOMPARE(road.reports(), QStringList{road.expectedReport()});
 }
 
 void TestDownloadDriver::clockSetBack_data()
@@ -536,7 +543,7 @@ void TestDownloadDriver::clockSetBack()
 }
 
 // Where the stop request comes, and what of the branch still runs.
-enum class Trigger { AtSecond, OnStatus, OnCategoryLine, FirstPass };
+enum class Trigger { AtSecond, OnStatus, OnRequest, FirstPass };
 Q_DECLARE_METATYPE(Trigger)
 
 void TestDownloadDriver::stop_data()
@@ -544,25 +551,35 @@ void TestDownloadDriver::stop_data()
     QTest::addColumn<Unit>("unit");
     QTest::addColumn<Trigger>("trigger");
     QTest::addColumn<int>("second");
+    // OnStatus: the status; OnRequest: the decoded server path whose request,
+    // answered with a stall, sees the click.
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("routinesRun");
+    QTest::addColumn<int>("routinesRun");   // routines that asked for a file
     QTest::addColumn<bool>("dots");   // "Vérification des droits ." (closing captions, Garmin moves)
     QTest::addColumn<bool>("barBackNextPass");
 
-    // Before the check.
+    // Before the check: no file is asked for after the stop, and the check
+    // skips the rest of the branch.
     QTest::newRow("Garmin, during the wait")
-        << Unit::Garmin << Trigger::AtSecond << 10 << QString() << 9 << false << true;
+        << Unit::Garmin << Trigger::AtSecond << 10 << QString() << 0 << false << true;
     QTest::newRow("TomTom, during the wait")
-        << Unit::TomTom << Trigger::AtSecond << 20 << QString() << 4 << false << false;
-    QTest::newRow("Mio/Navman, first lists")
-        << Unit::MioNavman << Trigger::FirstPass << 0 << QString() << 4 << false << false;
-    // After the check: the branch runs to its end.
+        << Unit::TomTom << Trigger::AtSecond << 20 << QString() << 0 << false << false;
+    QTest::newRow("Mio/Navman, before the first list")
+        << Unit::MioNavman << Trigger::FirstPass << 0 << QString() << 0 << false << false;
+    QTest::newRow("Garmin, third category")
+        << Unit::Garmin << Trigger::OnRequest << 0 << QStringLiteral("data/p/w d/Tarvel-Largeur.gpi") << 3
+        << false << false;
+    QTest::newRow("Mio/Navman, second list")
+        << Unit::MioNavman << Trigger::OnRequest << 0 << QStringLiteral("p/w d/Tarvel-Hauteur.csv") << 2
+        << false << false;
+    // After the check: the fetch in flight is abandoned and nothing more is
+    // asked for, but the branch's other steps run to its end.
     QTest::newRow("Garmin, speed cameras")
-        << Unit::Garmin << Trigger::OnCategoryLine << 0
-        << QStringLiteral("Téléchargement des radars") << 12 << true << false;
+        << Unit::Garmin << Trigger::OnRequest << 0 << QStringLiteral("data/CyclopsFrance082906Sample.gpi") << 10
+        << true << false;
     QTest::newRow("TomTom, second group")
-        << Unit::TomTom << Trigger::OnCategoryLine << 0
-        << QStringLiteral("Téléchargement des restrictions de Longueur") << 23 << true << false;
+        << Unit::TomTom << Trigger::OnRequest << 0 << QStringLiteral("data/p/w d/Tarvel-Longueur.ov2") << 5
+        << true << false;
     QTest::newRow("TomTom, closing captions")
         << Unit::TomTom << Trigger::OnStatus << 0 << kCreation << 23 << true << false;
     QTest::newRow("Mio/Navman, closing captions")
@@ -606,9 +623,13 @@ void TestDownloadDriver::stop()
     case Trigger::OnStatus:
         road.when([text](const Look &look) { return look.status == text && look.quitEnabled; }, stopNow);
         break;
-    case Trigger::OnCategoryLine:
-        road.when([&road, text](const Look &) { return road.window().Labels(6)->caption() == text; },
-                  stopNow);
+    case Trigger::OnRequest:
+        road.serveEverything();
+        road.platform.server.setAnswer(text, {200, "never sent", FixtureAnswer::Mode::Stall});
+        road.platform.server.setRequestObserver([text, stopNow](const QString &target) {
+            if (QUrl::fromPercentEncoding(target.toUtf8()) == QLatin1Char('/') + text)
+                stopNow();
+        });
         break;
     }
     road.run();
@@ -639,6 +660,7 @@ void TestDownloadDriver::stop()
 
     checkEndScreen(t, kInterrompu);
     QCOMPARE(road.reports(), QStringList{road.expectedReport()});
+    QCOMPARE(road.platform.drives.flushes(), QStringList{QStringLiteral("E:\\")});
     // The next click ends the program.
     road.clickQuit();
     QVERIFY(road.platform.programEnded());
@@ -676,6 +698,7 @@ void TestDownloadDriver::endScreen()
         QVERIFY(t.missingFiles() > 0);
     checkEndScreen(t, finished(t));
     QCOMPARE(road.reports(), QStringList{road.expectedReport()});
+    QCOMPARE(road.platform.drives.flushes(), QStringList{QStringLiteral("E:\\")});
 }
 
 void TestDownloadDriver::missingCountStartsAgainEachRun()
@@ -717,6 +740,7 @@ void TestDownloadDriver::noUnitScreenAndTelecharger()
         QVERIFY(t.Text1->text().isEmpty());
         QVERIFY(t.etat_telechargement.isEmpty());
         QVERIFY(road.reports().isEmpty());
+        QCOMPARE(road.platform.drives.flushes(), QStringList());
     };
     QCOMPARE(road.platform.messages.texts, QStringList{kNoUnitMessage});
     QCOMPARE(windowShownDuringMessage, QList<bool>{false});   // the message comes first
@@ -737,6 +761,8 @@ void TestDownloadDriver::noUnitScreenAndTelecharger()
     QCOMPARE(road.elapsed(), qint64(60));
     checkEndScreen(t, finished(t));
     QCOMPARE(road.reports(), QStringList{road.expectedReport()});
+    // The unit is flushed once, by the run that found it.
+    QCOMPARE(road.platform.drives.flushes(), QStringList{QStringLiteral("E:\\")});
 }
 
 void TestDownloadDriver::quitEndsTheProgram_data()
@@ -786,7 +812,7 @@ void TestDownloadDriver::frameCloseDuringRunIsAStopRequest()
     });
     road.run();
     QVERIFY(!road.platform.programEnded());
-    QCOMPARE(road.routines(), kTomTomRoutines.mid(0, 4));
+    QCOMPARE(road.routines(), QStringList());
     checkEndScreen(road.window(), kInterrompu);
 }
 

@@ -190,6 +190,8 @@ private slots:
     {
         FixtureServer server;
         server.setAnswer(QStringLiteral("f.ov2"), {200, "never sent", FixtureAnswer::Mode::Stall, "text/plain"});
+        // Nothing is read from the given-up reply (it is closed).
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("not open")));
         TimedTransfer timed;
         bool runningAt59 = false;
         server.setRequestObserver([&](const QString &) {
@@ -241,6 +243,7 @@ private slots:
         FixtureServer server;
         server.setAnswer(QStringLiteral("f.ov2"), {200, "never sent", FixtureAnswer::Mode::Stall, "text/plain"});
         server.setBody(QStringLiteral("g.ov2"), "POI");
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("not open")));
         TimedTransfer timed;
         bool stop = false;
         server.setRequestObserver([&](const QString &) { stop = true; });
