@@ -50,8 +50,9 @@ struct UnitRun {
 
     Telecharge *window() { return tp.forms().loadedForm<Telecharge>(); }
 
-    // The whole download, then the end report's arrival.
-    void run()
+    // The whole download, then the end report's arrival (for another account
+    // than "jean" / "pw", the report that account sends).
+    void run(const QString &endReport = kEndReport)
     {
         QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
         const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { sample(); });
@@ -60,7 +61,7 @@ struct UnitRun {
         tp.forms().show(FormId::Telecharge);
         QObject::disconnect(awake);
         QObject::disconnect(blocking);
-        tp.waitUntil([this] { return tp.server.targets().contains(kEndReport); });
+        tp.waitUntil([this, &endReport] { return tp.server.targets().contains(endReport); });
     }
 
     // The status entries from the first one that starts with first.

@@ -551,8 +551,8 @@ void TestDownloadDriver::stop_data()
     QTest::addColumn<Unit>("unit");
     QTest::addColumn<Trigger>("trigger");
     QTest::addColumn<int>("second");
-    // OnStatus: the status; OnRequest: the decoded server path whose request,
-    // answered with a stall, sees the click.
+    // OnStatus: the status; OnRequest: the decoded server path whose request
+    // sees the click, its body held back until then.
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("routinesRun");   // routines that asked for a file
     QTest::addColumn<bool>("dots");   // "Vérification des droits ." (closing captions, Garmin moves)
@@ -625,10 +625,12 @@ void TestDownloadDriver::stop()
         break;
     case Trigger::OnRequest:
         road.serveEverything();
-        road.platform.server.setAnswer(text, {200, "never sent", FixtureAnswer::Mode::Stall});
-        road.platform.server.setRequestObserver([text, stopNow](const QString &target) {
-            if (QUrl::fromPercentEncoding(target.toUtf8()) == QLatin1Char('/') + text)
+        road.platform.server.setAnswer(text, FixtureAnswer::heldBack("too late"));
+        road.platform.server.setRequestObserver([text, stopNow, &road](const QString &target) {
+            if (QUrl::fromPercentEncoding(target.toUtf8()) == QLatin1Char('/') + text) {
                 stopNow();
+                road.platform.server.releaseChunks();
+            }
         });
         break;
     }

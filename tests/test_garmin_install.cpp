@@ -305,7 +305,8 @@ private slots:
 
     void stops_data()
     {
-        QTest::addColumn<QString>("stallAt");    // decoded server path whose request sees the click
+        QTest::addColumn<QString>("stallAt");    // decoded server path whose request sees the click,
+                                                 // its body held back until then
         QTest::addColumn<QStringList>("fetched");
         QTest::addColumn<QStringList>("staged"); // left in "Garmin\"
         QTest::addColumn<bool>("moved");         // the moves ran
@@ -339,10 +340,14 @@ private slots:
         if (stallAt.isEmpty()) {
             run.tp.clock.atElapsed(5, [&run] { run.window()->Label100(1)->click(); });
         } else {
-            run.tp.server.setAnswer(stallAt, {200, "never sent", FixtureAnswer::Mode::Stall});
+            // The body goes out only after the click: a fetch that was not
+            // abandoned would stage it.
+            run.tp.server.setAnswer(stallAt, FixtureAnswer::heldBack("too late"));
             run.tp.server.setRequestObserver([&run, stallAt](const QString &target) {
-                if (QUrl::fromPercentEncoding(target.toUtf8()) == "/" + stallAt)
+                if (QUrl::fromPercentEncoding(target.toUtf8()) == "/" + stallAt) {
                     run.window()->Label100(1)->click();
+                    run.tp.server.releaseChunks();
+                }
             });
         }
 

@@ -241,12 +241,17 @@ private slots:
     void giveUpAbandonsTheFetchInFlight()
     {
         FixtureServer server;
-        server.setAnswer(QStringLiteral("f.ov2"), {200, "never sent", FixtureAnswer::Mode::Stall, "text/plain"});
+        server.setAnswer(QStringLiteral("f.ov2"), FixtureAnswer::heldBack("too late"));
         server.setBody(QStringLiteral("g.ov2"), "POI");
         QTest::failOnWarning(QRegularExpression(QStringLiteral("not open")));
         TimedTransfer timed;
         bool stop = false;
-        server.setRequestObserver([&](const QString &) { stop = true; });
+        // The body goes out right after the stop: only an abandoned fetch
+        // comes back without it.
+        server.setRequestObserver([&](const QString &) {
+            stop = true;
+            server.releaseChunks();
+        });
         const auto stopped = [&stop] { return stop; };
         QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2"), stopped).isEmpty());
         QCOMPARE(timed.elapsed(), qint64(0));

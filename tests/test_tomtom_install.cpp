@@ -9,6 +9,9 @@
 #include "platform/controls.h"
 #include "platform/form_registry.h"
 #include "platform/http_transfer.h"
+#include "signin/droits.h"
+#include "signin/gab.h"
+#include "signin/identif.h"
 #include "support/test_platform.h"
 
 #include <QNetworkAccessManager>
@@ -313,6 +316,8 @@ private slots:
     void wholeRunFailingFolderTest();
     void wholeRunStop_data();
     void wholeRunStop();
+    void signInSideClosedDuringRun_data();
+    void signInSideClosedDuringRun();
 };
 
 void TestTomTomInstall::routineFiles_data()
@@ -773,38 +778,148 @@ void TestTomTomInstall::wholeRunFailingFolderTest()
 void TestTomTomInstall::wholeRunStop_data()
 {
     QTest::addColumn<QString>("clickAt"); // the file whose request sees the click
-    QTest::addColumn<bool>("secondGroup");
 
-    QTest::newRow("during hauteur_to") << "Tarvel-hauteur-2,5-metres.ov2" << false;
-    QTest::newRow("during lavage_to") << "Tarvel-Lavage.ov2" << false;
-    QTest::newRow("during longueur_to") << "Tarvel-Longueur.ov2" << true;
+    QTest::newRow("during hauteur_to") << "Tarvel-hauteur-2,5-metres.ov2";
+    QTest::newRow("during lavage_to") << "Tarvel-Lavage.ov2";
+    // After the branch's stop check: the stop still holds for the rest of the run.
+    QTest::newRow("during longueur_to") << "Tarvel-Longueur.ov2";
 }
 
-// A stop asked for in the first group skips the 19 routines of the second; one
-// asked for later changes nothing in the branch. Both end interrupted.
+// A stop abandons the fetch in flight, whose body the server holds back, and no
+// file is requested after it, whether the branch's stop check is still to
+// come or already passed. The files written before stay, the clicked file and
+// the next one keep their earlier copies; the end report still goes out.
 void TestTomTomInstall::wholeRunStop()
 {
     QFETCH(QString, clickAt);
-    QFETCH(bool, secondGroup);
+    const QStringList files = allFiles();
+    const int clicked = files.indexOf(clickAt);
+    QVERIFY(clicked >= 0);
+    const QString next = files.at(clicked + 1);
 
     TomTomRun run;
     run.tp.drives.makeFolder("E:\\France");
+    for (const QString &file : {clickAt, next})
+        run.tp.drives.put("E:\\France\\" + file, "earlier " + file.toUtf8());
     run.tp.server.setFallback({200, "poi"});
-    run.tp.server.setRequestObserver([&](const QString &target) {
-        if (target == "/data/pw/" + clickAt)
+    // The clicked file's body goes out only after the click: a fetch that was
+    // not abandoned would write it.
+    run.tp.server.setAnswer("data/pw/" + clickAt, FixtureAnswer::heldBack("too late"));
+    run.tp.server.setRequestObserver([&run, clickAt](const QString &target) {
+        if (target == "/data/pw/" + clickAt) {
             run.window()->Label100(1)->click();
+            run.tp.server.releaseChunks();
+        }
     });
 
     run.run();
 
-    const QStringList files =
-        secondGroup ? allFiles() : filesOfRoutines(kDriverOrder.mid(0, kFirstGroup));
-    QCOMPARE(run.fileRequests(), files);
-    QCOMPARE(run.tp.drives.tree('E'), unitTree("France", files));
+    const QStringList written = files.mid(0, clicked);
+    QCOMPARE(run.fileRequests(), written + QStringList{clickAt});
+    QCOMPARE(run.tp.drives.tree('E'), unitTree("France", written + QStringList{clickAt, next}));
+    for (const QString &file : written)
+        QCOMPARE(run.tp.drives.read("E:\\France\\" + file), QByteArray("poi"));
+    for (const QString &file : {clickAt, next})
+        QCOMPARE(run.tp.drives.read("E:\\France\\" + file), "earlier " + file.toUtf8());
     QCOMPARE(run.endMessage(), QString("Téléchargement interrompu"));
     QVERIFY(run.tp.waitUntil([&] {
         return run.tp.server.targets().contains("/listing2.asp?login=jean&password=pw");
     }));
+    QCOMPARE(run.fileRequests(), written + QStringList{clickAt});
+}
+
+void TestTomTomInstall::signInSideClosedDuringRun_data()
+{
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<QStringList>("pages"); // the pages requested from the start of the run
+
+    const QString report = "/listing2.asp";
+    QTest::newRow("sign-in exit zone") << "exit zone" << QStringList{report};
+    QTest::newRow("sign-in frame close") << "frame close" << QStringList{report};
+    // The vehicle-size page's "Suivant" sends its profile and shows the pager again.
+    QTest::newRow("pager's Quitter") << "pager" << QStringList{"/materiel2.asp", report};
+}
+
+// The sign-in side closed while the files download: the run goes on with the
+// account and the map-folder names it took as it started, loads no sign-in
+// window again, and the program lasts until the download window's own
+// "Quitter" after the run.
+void TestTomTomInstall::signInSideClosedDuringRun()
+{
+    QFETCH(QString, exit);
+    QFETCH(QStringList, pages);
+
+    TomTomRun run;
+    // Only the server's name designates the map folder.
+    run.tp.drives.makeFolder("E:\\Truck_Europe");
+    run.setServerNames({"Truck_Europe"});
+    run.serveAll();
+    FormRegistry &forms = run.tp.forms();
+    // The sign-in window stays visible behind the download, the
+    // vehicle-size page beneath it.
+    forms.show(FormId::Identif);
+    forms.show(FormId::gab);
+    // The sign-in window's own start-up requests are over before the run.
+    QVERIFY(run.tp.server.waitForTargetCount(2));
+    run.tp.settle();
+    run.tp.server.clearTargets();
+
+    QList<FormId> loads;
+    const QObject recording;
+    connect(&forms, &FormRegistry::formLoaded, &recording, [&loads](FormId id) { loads << id; });
+    bool closed = false;
+    run.tp.server.setRequestObserver([&](const QString &target) {
+        if (target != "/data/pw/Tarvel-Largeur.ov2")
+            return;
+        if (exit == "exit zone") {
+            forms.loadedForm<Identif>()->Label7_Click();
+        } else if (exit == "frame close") {
+            forms.loadedForm<Identif>()->close();
+        } else {
+            forms.loadedForm<gab>()->Label661_Click(1);
+            if (Droits *pager = forms.loadedForm<Droits>())
+                pager->Label100_Click(1);
+        }
+        closed = !forms.isLoaded(FormId::Identif) && !forms.isLoaded(FormId::gab);
+    });
+
+    run.run();
+
+    const QString report = "/listing2.asp?login=jean&password=pw";
+    QVERIFY(run.tp.waitUntil([&] { return run.tp.server.targets().contains(report); }));
+    run.tp.settle();
+    QVERIFY(closed);
+
+    QStringList fileTargets, pageTargets;
+    for (const QString &target : run.tp.server.targets()) {
+        if (target.endsWith(".ov2") || target.endsWith(".ogg") || target.endsWith(".bmp"))
+            fileTargets << target;
+        else
+            pageTargets << target.section('?', 0, 0);
+    }
+    QStringList expectedTargets;
+    for (const QString &file : allFiles())
+        expectedTargets << "/data/pw/" + file;
+    QCOMPARE(fileTargets, expectedTargets);
+    QCOMPARE(pageTargets, pages);
+    QCOMPARE(run.tp.server.targets().last(), report);
+    QCOMPARE(run.tp.drives.tree('E'), unitTree("Truck_Europe", allFiles()));
+    QCOMPARE(run.endMessage(), kSuccess);
+
+    // No sign-in window came back; the download window alone holds the program.
+    QVERIFY(!loads.contains(FormId::Identif));
+    QVERIFY(!loads.contains(FormId::gab));
+    for (FormId id : {FormId::Identif, FormId::gab, FormId::Droits, FormId::echu})
+        QVERIFY(!forms.isLoaded(id));
+    QVERIFY(forms.isLoaded(FormId::Telecharge));
+    QVERIFY(run.window()->isVisible());
+    QCOMPARE(run.tp.programEnds(), 0);
+
+    // Its "Quitter" on the end screen ends the program, loading nothing again.
+    run.window()->Label100(1)->click();
+    QVERIFY(!forms.anyLoaded());
+    QCOMPARE(run.tp.programEnds(), 1);
+    QVERIFY(!loads.contains(FormId::Identif));
 }
 
 QTEST_MAIN(TestTomTomInstall)

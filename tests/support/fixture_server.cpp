@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -32,6 +33,8 @@ struct FixtureServer::State {
     QStringList targets;
     std::function<void(const QString &)> observer;
     QPointer<QCoreApplication> app;
+    // False once the server is gone: an observer call still queued then is dropped.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 };
 
 namespace {
@@ -52,8 +55,13 @@ void answer(FixtureServer::State &state, const httplib::Request &request, httpli
         observer = state.observer;
     }
     if (observer && state.app) {
-        QMetaObject::invokeMethod(state.app.data(), [observer, target] { observer(target); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            state.app.data(),
+            [observer, target, alive = state.alive] {
+                if (*alive)
+                    observer(target);
+            },
+            Qt::QueuedConnection);
     }
 
     response.status = chosen.status;
@@ -133,6 +141,7 @@ FixtureServer::~FixtureServer()
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->stopping = true;
         m_state->observer = nullptr;
+        *m_state->alive = false;
     }
     m_state->stopped.notify_all();
     m_state->server.stop();

@@ -23,6 +23,15 @@ struct FixtureAnswer {
     Mode mode = Mode::Normal;
     QByteArray contentType = "text/plain";
     int chunkSize = 0;   // Paced: bytes a chunk
+
+    // Headers at once, then the whole body only once the test releases it:
+    // a fetch that was not abandoned meanwhile would receive it.
+    static FixtureAnswer heldBack(const QByteArray &body)
+    {
+        FixtureAnswer held{200, body, Mode::Paced, "application/octet-stream"};
+        held.chunkSize = int(body.size());
+        return held;
+    }
 };
 
 // A real HTTP data server on 127.0.0.1 (ephemeral port), in its own thread, so
@@ -52,7 +61,8 @@ public:
     QStringList targets() const;
     void clearTargets();
 
-    // Runs in the main thread (queued) for each request, after it is recorded.
+    // Runs in the main thread (queued) for each request, after it is recorded;
+    // never once the server is gone.
     void setRequestObserver(std::function<void(const QString &target)> observer);
 
     // Paced answers: lets this many more chunks go out (from any thread).
