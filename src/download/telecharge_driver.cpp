@@ -105,8 +105,9 @@ void Telecharge::branche_garmin()
     ProgressBar->hide();
     ProgressBar->setBarValue(0);
 
-    // The installed files are cleared inside deplacement_garmin, once the new
-    // ones are staged; the caption keeps its place here.
+    // The product's other installed files are cleared at the end of
+    // deplacement_garmin, once every new file is in place; the caption keeps
+    // its place here.
     Label14->setCaption(fr("Suppression des fichiers"));
 
     if (account().ancienModele) {
