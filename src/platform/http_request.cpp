@@ -55,7 +55,7 @@ bool hasDotSegment(const QString &url)
     return false;
 }
 
-bool looksLikeHtmlPage(const QByteArray &body)
+bool looksLikeMarkupPage(const QByteArray &body)
 {
     QByteArrayView rest(body);
     if (rest.startsWith("\xEF\xBB\xBF"))
@@ -63,11 +63,7 @@ bool looksLikeHtmlPage(const QByteArray &body)
     while (!rest.isEmpty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\r'
                                || rest.front() == '\n' || rest.front() == '\f' || rest.front() == '\v'))
         rest = rest.sliced(1);
-    const auto startsWithNoCase = [&rest](QByteArrayView prefix) {
-        return rest.size() >= prefix.size()
-            && rest.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
-    };
-    return startsWithNoCase("<!doctype html") || startsWithNoCase("<html");
+    return rest.startsWith('<');
 }
 
 } // namespace tarvel

@@ -26,8 +26,10 @@ std::optional<QByteArray> completeSuccessBody(QNetworkReply &reply);
 // folder than the one the URL was built for.
 bool hasDotSegment(const QString &url);
 
-// Bytes that begin, after an optional UTF-8 byte-order mark and blanks, with
-// "<!DOCTYPE html" or "<html" in any letter case: an HTML page.
-bool looksLikeHtmlPage(const QByteArray &body);
+// Bytes whose first byte, after an optional UTF-8 byte-order mark and blanks,
+// is "<": a markup page ("<!DOCTYPE html", "<html", an XML prolog, a comment,
+// "<head>", "<script>", "<meta>" ...). None of the files the program fetches
+// (.gpi, .ov2, .bmp, .ogg, .jpg, .csv) starts so.
+bool looksLikeMarkupPage(const QByteArray &body);
 
 } // namespace tarvel

@@ -34,13 +34,15 @@ QByteArray HttpTransfer::fetch(const QString &url, const GiveUp &giveUp)
         return QByteArray();
 
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
-    TransferPace pace(m_clock.currentSecond());
+    TransferPace pace(m_clock.currentMillisecond());
     while (!reply->isFinished()) {
-        m_clock.waitForEventsOrNextSecond();
+        // Wakes for the reply's progress, a stop, or the moment the pace
+        // gives the reply up if nothing more arrives.
+        m_clock.waitForEventsOrMillisecond(pace.givesUpAt());
         if (reply->isFinished())
             break;
         // Nothing is read before the end, so what is available is what came.
-        if (givenUp() || pace.tooSlow(m_clock.currentSecond(), reply->bytesAvailable())) {
+        if (givenUp() || pace.tooSlow(m_clock.currentMillisecond(), reply->bytesAvailable())) {
             reply->abort();
             return QByteArray();
         }
@@ -48,8 +50,8 @@ QByteArray HttpTransfer::fetch(const QString &url, const GiveUp &giveUp)
     if (givenUp())
         return QByteArray();
     const std::optional<QByteArray> body = completeSuccessBody(*reply);
-    if (!body || looksLikeHtmlPage(*body))
-        return QByteArray(); // an HTML page is an error page (a captive portal), never a file
+    if (!body || looksLikeMarkupPage(*body))
+        return QByteArray(); // a markup page is an error page (a captive portal), never a file
     return *body;
 }
 

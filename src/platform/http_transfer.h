@@ -15,7 +15,8 @@ void useSystemProxySettings();
 // connections are kept alive), the system proxy, no content encoding (so the
 // announced length can be checked), redirects not followed. Waits on the
 // clock's event loop while the reply is busy, and gives a reply up when it
-// goes too slow (TransferPace), measured on that clock.
+// goes too slow (TransferPace), measured in milliseconds of that clock, at the
+// very millisecond it does.
 class HttpTransfer : public Transfer {
 public:
     HttpTransfer(QNetworkAccessManager &network, Clock &clock);

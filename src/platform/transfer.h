@@ -10,7 +10,7 @@ namespace tarvel {
 // The transfer control: fetches a URL's whole body as bytes over HTTP, letting
 // window events run while it waits. Only a complete 2xx body counts: an error
 // status, a reset, a body shorter than announced, a transfer gone too slow or
-// an HTML page in place of a file yields no bytes, and so does an empty body.
+// a markup page in place of a file yields no bytes, and so does an empty body.
 class Transfer {
 public:
     // Asked each time the wait wakes; true abandons the fetch at once, with no

@@ -2,30 +2,34 @@
 
 namespace tarvel {
 
-TransferPace::TransferPace(qint64 startSecond)
+TransferPace::TransferPace(qint64 startMs) : m_lastMs(startMs)
 {
-    m_readings.emplace_back(startSecond, 0);
+    m_readings.emplace_back(startMs, 0);
 }
 
-bool TransferPace::tooSlow(qint64 second, qint64 bytesReceived)
+bool TransferPace::tooSlow(qint64 nowMs, qint64 bytesReceived)
 {
-    if (second < m_readings.back().first) {
+    if (nowMs < m_lastMs) {
         // A clock set back: the window starts again from here.
         m_readings.clear();
-        m_readings.emplace_back(second, bytesReceived);
+        m_readings.emplace_back(nowMs, bytesReceived);
+        m_lastMs = nowMs;
         return false;
     }
-    if (second == m_readings.back().first)
-        m_readings.back().second = bytesReceived;
-    else
-        m_readings.emplace_back(second, bytesReceived);
-
-    const qint64 windowStart = second - kWindowSeconds;
-    while (m_readings.size() > 1 && m_readings[1].first <= windowStart)
+    m_lastMs = nowMs;
+    // A count that did not grow changes no decision: the earlier reading
+    // with the same count stands for it.
+    if (bytesReceived > m_readings.back().second)
+        m_readings.emplace_back(nowMs, bytesReceived);
+    // The latest reading always stays: it counts more than itself minus kMinBytes.
+    while (m_readings.front().second <= bytesReceived - kMinBytes)
         m_readings.pop_front();
-    if (m_readings.front().first > windowStart)
-        return false; // not a whole window yet
-    return bytesReceived - m_readings.front().second < kMinBytes;
+    return nowMs >= givesUpAt();
+}
+
+qint64 TransferPace::givesUpAt() const
+{
+    return m_readings.front().first + kWindowMs;
 }
 
 } // namespace tarvel

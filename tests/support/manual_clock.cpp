@@ -11,9 +11,23 @@ void ManualClock::waitForEventsOrNextSecond()
     waitForEvents();
 }
 
+void ManualClock::waitForEventsOrMillisecond(qint64 millisecond)
+{
+    m_lastWakeMs = millisecond;
+    if (m_nowMs >= millisecond)
+        letEventsRun();
+    else
+        waitForEvents();
+}
+
 void ManualClock::advance(qint64 seconds)
 {
-    m_now += seconds;
+    advanceMs(seconds * 1000);
+}
+
+void ManualClock::advanceMs(qint64 milliseconds)
+{
+    m_nowMs += milliseconds;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
 }
 

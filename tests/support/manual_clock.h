@@ -5,19 +5,28 @@
 namespace tarvel::test {
 
 // A clock that moves only when the test moves it. A wait on it sleeps until
-// a window event arrives (its seconds never wake it), so a transfer timed on
+// a window event arrives (its time never wakes it), so a transfer timed on
 // it runs against the real network at real speed, and its time bounds are
 // crossed exactly when the test says.
 class ManualClock : public Clock {
 public:
-    qint64 currentSecond() const override { return m_now; }
+    qint64 currentSecond() const override { return m_nowMs / 1000; }
+    qint64 currentMillisecond() const override { return m_nowMs; }
     void waitForEventsOrNextSecond() override;
+    // Returns once the pending events have run when the clock has already
+    // reached millisecond; otherwise waits for an event.
+    void waitForEventsOrMillisecond(qint64 millisecond) override;
 
-    // Moves the clock on and wakes a wait in progress.
+    // The millisecond the latest wait for a millisecond was to end at.
+    qint64 lastWakeMillisecond() const { return m_lastWakeMs; }
+
+    // Move the clock on and wake a wait in progress.
     void advance(qint64 seconds);
+    void advanceMs(qint64 milliseconds);
 
 private:
-    qint64 m_now = 5'000'000;
+    qint64 m_nowMs = 5'000'000'000;
+    qint64 m_lastWakeMs = 0;
 };
 
 } // namespace tarvel::test
