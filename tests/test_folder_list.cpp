@@ -65,6 +65,8 @@ void TestFolderList::scan_data()
     QTest::newRow("empty text") << QString() << boxes({});
     QTest::newRow("blanks belong to the name") << cutOf("x A B @C @") << boxes({" A B ", "C "});
     QTest::newRow("escaped ampersand") << cutOf("xA&B@") << boxes({"A&amp;B"});
+    QTest::newRow("server-written ampersand arrives escaped once") << cutOf("xA&amp;B@") << boxes({"A&amp;B"});
+    QTest::newRow("server-written numeric reference") << cutOf("xCart&#233;@") << boxes({"Carté"});
     QTest::newRow("text after the last @ is ignored") << cutOf("xA@rest") << boxes({"A"});
 
     // Bound: a name is stored only when the position after its "@" is below 10000.

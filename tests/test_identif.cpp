@@ -593,10 +593,20 @@ void TestIdentif::accountTextAsWritten_data()
     QTest::newRow("utf-8, named")
         << QByteArray("oui10tTransports L\xe2\x80\x99\xc5\x93uvre \xc3\xa0 5 \xe2\x82\xac \xe2\x80\xa6")
         << QByteArray("text/plain; charset=utf-8") << oeuvre;
-    // Markup characters read as sent, and are never taken as markup.
+    // Markup characters read as sent, and are never taken as markup; a
+    // character reference the server wrote reads as its character.
     QTest::newRow("markup characters") << QByteArray("oui10tMartin & Fils <b>Transports</b> > &amp;")
                                        << QByteArray("text/plain")
-                                       << QStringLiteral("Martin & Fils <b>Transports</b> > &amp;");
+                                       << QStringLiteral("Martin & Fils <b>Transports</b> > &");
+    QTest::newRow("server-written ampersand") << QByteArray("oui10tMartin &amp; Fils") << QByteArray("text/plain")
+                                              << QStringLiteral("Martin & Fils");
+    QTest::newRow("server-written numeric reference") << QByteArray("oui10tSoci&#233;t&#xE9;")
+                                                      << QByteArray("text/plain") << QStringLiteral("Société");
+    QTest::newRow("server-written quotes") << QByteArray("oui10t&quot;Dupont&quot; &lt;b&gt;")
+                                           << QByteArray("text/plain") << QStringLiteral("\"Dupont\" <b>");
+    QTest::newRow("no known reference stays text") << QByteArray("oui10t&foo; &#; &#x110000; &amp &")
+                                                   << QByteArray("text/plain")
+                                                   << QStringLiteral("&foo; &#; &#x110000; &amp &");
 }
 
 void TestIdentif::accountTextAsWritten()
@@ -635,6 +645,11 @@ void TestIdentif::versionOffer_data()
     QTest::newRow("10") << "oui10tStart" << false << true << "Start";
     QTest::newRow("09") << "oui09tStart" << false << true << "Start";
     QTest::newRow("beginning with 9: text comparison") << "oui9xtStart" << true << false << "";
+    // Short answer texts whose markup escapes make the markup long enough.
+    QTest::newRow("<p>") << "<p>" << false << false << "gt;";
+    QTest::newRow("&&") << "&&" << false << false << "amp;";
+    QTest::newRow("<<") << "<<" << false << false << "t;";
+    QTest::newRow("ou<>") << "ou<>" << false << false << ">";
 }
 
 void TestIdentif::versionOffer()

@@ -15,6 +15,8 @@
 #include <QStringDecoder>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace tarvel;
 using test::FixtureAnswer;
 using test::FixtureServer;
@@ -30,7 +32,7 @@ bool waitFor(const std::function<bool()> &condition)
     return test::runEventsUntil(condition);
 }
 
-// (elapsed second, bytes received so far) as a transfer reads them.
+// (elapsed millisecond, bytes received so far) as a transfer reads them.
 using Readings = QList<QPair<int, int>>;
 
 // A transfer over Qt's client whose time bounds run on a clock the test moves.
@@ -38,8 +40,8 @@ struct TimedTransfer {
     QNetworkAccessManager network;
     ManualClock clock;
     HttpTransfer transfer{network, clock};
-    qint64 start = clock.currentSecond();
-    qint64 elapsed() const { return clock.currentSecond() - start; }
+    qint64 startMs = clock.currentMillisecond();
+    qint64 elapsedMs() const { return clock.currentMillisecond() - startMs; }
 };
 
 // Lets a paced body out chunk by chunk, in step with the transfer's clock:
@@ -91,6 +93,9 @@ private slots:
         // An HTML page with a 2xx status is a captive portal's or a
         // misconfigured server's, never a POI file.
         QTest::newRow("200 HTML page") << FixtureAnswer{200, "<!DOCTYPE html><html><body>Wi-Fi</body></html>", FixtureAnswer::Mode::Normal, "text/html"};
+        QTest::newRow("200 page opening with an XML prolog")
+            << FixtureAnswer{200, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Wi-Fi</body></html>",
+                             FixtureAnswer::Mode::Normal, "application/xhtml+xml"};
     }
     void failuresGiveNoBytes()
     {
@@ -102,10 +107,10 @@ private slots:
         QCOMPARE(server.targets(), QStringList{QStringLiteral("/f.ov2")});
     }
 
-    void htmlPageIsTold_data()
+    void markupPageIsTold_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("markup");
         QTest::newRow("doctype") << QByteArray("<!DOCTYPE html>\n<html>") << true;
         QTest::newRow("html element") << QByteArray("<html><head>") << true;
         QTest::newRow("upper case") << QByteArray("<HTML><HEAD>") << true;
@@ -114,14 +119,33 @@ private slots:
         QTest::newRow("byte-order mark and blanks") << QByteArray("\xEF\xBB\xBF\r\n<!DOCTYPE html>") << true;
         QTest::newRow("POI list naming <html later") << QByteArray("2.35,48.85,\"<html>\"\r\n") << false;
         QTest::newRow("binary icon") << QByteArray("BM\x36\x04\0\0<html") << false;
-        QTest::newRow("other markup") << QByteArray("<?xml version=\"1.0\"?><gpx>") << false;
-        QTest::newRow("too short to tell") << QByteArray("<htm") << false;
+        QTest::newRow("XML prolog") << QByteArray("<?xml version=\"1.0\"?>\n<html lang=\"fr\">") << true;
+        QTest::newRow("other markup") << QByteArray("<?xml version=\"1.0\"?><gpx>") << true;
+        QTest::newRow("comment") << QByteArray("<!-- portail -->\n<html>") << true;
+        QTest::newRow("bare head") << QByteArray("<head><title>Wi-Fi</title></head>") << true;
+        QTest::newRow("script") << QByteArray("\r\n<script>location.href='/login'</script>") << true;
+        QTest::newRow("meta") << QByteArray("\xEF\xBB\xBF<meta http-equiv=\"refresh\" content=\"0\">") << true;
+        QTest::newRow("a lone <") << QByteArray("<") << true;
+        QTest::newRow("binary sound holding < later")
+            << QByteArrayLiteral("OggS\0\x02\0\0<\0<html>\x7f") << false;
+        QTest::newRow("NUL before <") << QByteArrayLiteral("\0<html>") << false;
+        QTest::newRow("blanks only") << QByteArray("\xEF\xBB\xBF \r\n") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
-    void htmlPageIsTold()
+    void markupPageIsTold()
     {
         QFETCH(QByteArray, body);
-        QTEST(looksLikeHtmlPage(body), "html");
+        QTEST(looksLikeMarkupPage(body), "markup");
+    }
+
+    void binaryBodyHoldingMarkupLaterArrivesWhole()
+    {
+        FixtureServer server;
+        QByteArray body = QByteArrayLiteral("\x01\x1c\0\0\0<html><body>");
+        body.append(QByteArray(4096, '<'));
+        server.setBody(QStringLiteral("data/pw/Tarvel-Station.ov2"), body);
+        TimedTransfer timed;
+        QCOMPARE(timed.transfer.fetch(server.baseUrl() + QStringLiteral("data/pw/Tarvel-Station.ov2")), body);
     }
 
     void dotSegmentsAreTold_data()
@@ -154,36 +178,70 @@ private slots:
 
     void paceRule_data()
     {
-        // Readings of (elapsed second, bytes received so far), then whether
-        // the transfer is given up at the last one.
+        // Readings of (elapsed millisecond, bytes received so far), whether
+        // the transfer is given up at the last one, and the elapsed
+        // millisecond it is given up at if no byte arrives after it.
         QTest::addColumn<Readings>("readings");
         QTest::addColumn<bool>("givenUp");
+        QTest::addColumn<int>("givesUpAt");
         using R = Readings;
-        QTest::newRow("nothing for 59 s") << R{{59, 0}} << false;
-        QTest::newRow("nothing for 60 s") << R{{60, 0}} << true;
-        QTest::newRow("1023 bytes in the first 60 s") << R{{30, 1000}, {60, 1023}} << true;
-        QTest::newRow("1024 bytes in the first 60 s") << R{{30, 1000}, {60, 1024}} << false;
-        QTest::newRow("a byte every 20 s") << R{{20, 1}, {40, 2}, {60, 3}} << true;
-        QTest::newRow("fast, then stalled a minute") << R{{1, 500000}, {60, 500000}, {61, 500000}} << true;
-        QTest::newRow("fast, then stalled 59 s") << R{{1, 500000}, {60, 500000}} << false;
+        QTest::newRow("nothing for 59,999 ms") << R{{59'999, 0}} << false << 60'000;
+        QTest::newRow("nothing for 60,000 ms") << R{{60'000, 0}} << true << 60'000;
+        QTest::newRow("nothing, read often") << R{{0, 0}, {1, 0}, {30'000, 0}, {59'999, 0}, {60'000, 0}} << true << 60'000;
+        QTest::newRow("1023 bytes in the first 60 s") << R{{30'000, 1000}, {60'000, 1023}} << true << 60'000;
+        QTest::newRow("1024 bytes in the first 60 s") << R{{30'000, 1000}, {60'000, 1024}} << false << 90'000;
+        QTest::newRow("1024 bytes, then stalled") << R{{30'000, 1000}, {60'000, 1024}, {89'999, 1024}} << false << 90'000;
+        QTest::newRow("1024 bytes, then stalled 60 s") << R{{30'000, 1000}, {60'000, 1024}, {90'000, 1024}} << true << 90'000;
+        QTest::newRow("a byte every 20 s") << R{{20'000, 1}, {40'000, 2}, {60'000, 3}} << true << 60'000;
+        QTest::newRow("fast, then stalled a minute")
+            << R{{1'000, 500000}, {60'000, 500000}, {61'000, 500000}} << true << 61'000;
+        QTest::newRow("fast, then stalled 59,999 ms") << R{{1'000, 500000}, {60'999, 500000}} << false << 61'000;
         QTest::newRow("steady 400 bytes every 20 s")
-            << R{{20, 400}, {40, 800}, {60, 1200}, {80, 1600}, {100, 2000}, {120, 2400}} << false;
+            << R{{20'000, 400}, {40'000, 800}, {60'000, 1200}, {80'000, 1600}, {100'000, 2000}, {120'000, 2400}}
+            << false << 140'000;
         QTest::newRow("slowing down in the third minute")
-            << R{{20, 400}, {40, 800}, {60, 1200}, {90, 1600}, {120, 2000}} << true;
-        QTest::newRow("clock set back starts the window again") << R{{50, 10}, {-30, 10}, {29, 10}} << false;
+            << R{{20'000, 400}, {40'000, 800}, {60'000, 1200}, {90'000, 1600}, {120'000, 2000}} << true << 120'000;
+        QTest::newRow("clock set back starts the window again")
+            << R{{50'000, 10}, {-30'000, 10}, {29'999, 10}} << false << 30'000;
+        QTest::newRow("clock set back, window ends")
+            << R{{50'000, 10}, {-30'000, 10}, {30'000, 10}} << true << 30'000;
+        // The reading at 50 s brought nothing new, yet it tells the set back.
+        QTest::newRow("clock set back after a reading with nothing new")
+            << R{{50'000, 0}, {20'000, 0}, {79'999, 0}} << false << 80'000;
     }
     void paceRule()
     {
         QFETCH(Readings, readings);
         QFETCH(bool, givenUp);
-        TransferPace pace(1000);
+        constexpr qint64 start = 7'000'000'000;
+        TransferPace pace(start);
+        QCOMPARE(pace.givesUpAt(), start + TransferPace::kWindowMs);
         bool last = false;
         for (int i = 0; i < readings.size(); ++i) {
-            last = pace.tooSlow(1000 + readings.at(i).first, readings.at(i).second);
+            last = pace.tooSlow(start + readings.at(i).first, readings.at(i).second);
             if (i + 1 < readings.size())
                 QVERIFY2(!last, "given up too early");
         }
         QCOMPARE(last, givenUp);
+        QTEST(int(pace.givesUpAt() - start), "givesUpAt");
+    }
+
+    void paceKeepsFewReadingsOfALongTransfer()
+    {
+        // A byte every millisecond for ten minutes: healthy all along.
+        TransferPace pace(0);
+        std::size_t mostKept = 0;
+        for (qint64 ms = 1; ms <= 600'000; ++ms) {
+            QVERIFY(!pace.tooSlow(ms, ms));
+            mostKept = std::max(mostKept, pace.readingsKept());
+        }
+        QVERIFY2(mostKept <= std::size_t(TransferPace::kMinBytes), qPrintable(QString::number(mostKept)));
+        QCOMPARE(pace.givesUpAt(), qint64(600'000 - 1023 + TransferPace::kWindowMs));
+        // A stall for as long, read every millisecond, keeps no more.
+        for (qint64 ms = 600'001; ms < pace.givesUpAt(); ++ms)
+            QVERIFY(!pace.tooSlow(ms, 600'000));
+        QVERIFY(pace.readingsKept() <= std::size_t(TransferPace::kMinBytes));
+        QVERIFY(pace.tooSlow(pace.givesUpAt(), 600'000));
     }
 
     void stalledTransferIsGivenUpAtTheBound()
@@ -193,17 +251,21 @@ private slots:
         // Nothing is read from the given-up reply (it is closed).
         QTest::failOnWarning(QRegularExpression(QStringLiteral("not open")));
         TimedTransfer timed;
-        bool runningAt59 = false;
+        bool runningAt59999 = false;
+        qint64 wakeAt = 0;
         server.setRequestObserver([&](const QString &) {
-            timed.clock.advance(59);
+            timed.clock.advanceMs(59'999);
             QMetaObject::invokeMethod(qApp, [&] {
-                runningAt59 = true;   // still inside the fetch's wait
-                timed.clock.advance(1);
+                runningAt59999 = true;   // still inside the fetch's wait
+                wakeAt = timed.clock.lastWakeMillisecond();
+                timed.clock.advanceMs(1);
             }, Qt::QueuedConnection);
         });
         QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2")).isEmpty());
-        QVERIFY(runningAt59);
-        QCOMPARE(timed.elapsed(), qint64(60));
+        QVERIFY(runningAt59999);
+        // A real clock's wait would have woken by itself at the bound.
+        QCOMPARE(wakeAt - timed.startMs, qint64(60'000));
+        QCOMPARE(timed.elapsedMs(), qint64(60'000));
     }
 
     void pacedBodies_data()
@@ -224,6 +286,7 @@ private slots:
         QFETCH(int, chunks);
         QFETCH(int, secondsPerChunk);
         QFETCH(bool, arrives);
+        QFETCH(int, endsAtSecond);
         FixtureServer server;
         QByteArray body(chunkSize * chunks, '\0');
         for (int i = 0; i < body.size(); ++i)
@@ -235,7 +298,7 @@ private slots:
         paceBody(server, timed, chunkSize, secondsPerChunk);
         QCOMPARE(timed.transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2")),
                  arrives ? body : QByteArray());
-        QTEST(int(timed.elapsed()), "endsAtSecond");
+        QCOMPARE(timed.elapsedMs(), endsAtSecond * qint64(1000));
     }
 
     void giveUpAbandonsTheFetchInFlight()
@@ -254,7 +317,7 @@ private slots:
         });
         const auto stopped = [&stop] { return stop; };
         QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("f.ov2"), stopped).isEmpty());
-        QCOMPARE(timed.elapsed(), qint64(0));
+        QCOMPARE(timed.elapsedMs(), qint64(0));
         // Already given up: no request at all.
         QVERIFY(timed.transfer.fetch(server.baseUrl() + QStringLiteral("g.ov2"), stopped).isEmpty());
         QCOMPARE(server.targets(), QStringList{QStringLiteral("/f.ov2")});
@@ -292,10 +355,30 @@ private slots:
         QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
     }
 
+    void bareTextRendersWithHeadAndTail_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");   // the markup between the head and the tail
+        QTest::newRow("bare markup characters escaped")
+            << QByteArray("oui10gDupont & <Fils>") << QStringLiteral("oui10gDupont &amp; &lt;Fils&gt;");
+        // A reference the server wrote stands as the character it names would.
+        QTest::newRow("server-written named references")
+            << QByteArray("Martin &amp; Fils &quot;A&apos; &lt;b&gt;")
+            << QStringLiteral("Martin &amp; Fils \"A' &lt;b&gt;");
+        QTest::newRow("server-written numeric references")
+            << QByteArray("&#233;&#xE9;&#X20AC;&#38;&#60;&#160;") << QStringLiteral("éé€&amp;&lt;\u00A0");
+        QTest::newRow("references decode once") << QByteArray("&amp;lt; &amp;amp;")
+                                                << QStringLiteral("&amp;lt; &amp;amp;");
+        // No known reference: kept as the bare text it is.
+        QTest::newRow("unknown, incomplete or invalid references")
+            << QByteArray("&foo; &eacute; &#; &#x110000; &#0; &amp &")
+            << QStringLiteral("&amp;foo; &amp;eacute; &amp;#; &amp;#x110000; &amp;#0; &amp;amp &amp;");
+    }
     void bareTextRendersWithHeadAndTail()
     {
+        QFETCH(QByteArray, body);
         FixtureServer server;
-        server.setBody(QStringLiteral("listing.asp"), "oui10gDupont & <Fils>");
+        server.setBody(QStringLiteral("listing.asp"), body);
         QNetworkAccessManager network;
         HttpBrowserView view(network, kShortTimeoutMs);
         QSignalSpy completed(&view, &BrowserView::documentComplete);
@@ -306,9 +389,7 @@ private slots:
         const QString markup = view.firstChildInnerHtml();
         QCOMPARE(markup.left(kBareTextHeadLength), QStringLiteral("<HEAD></HEAD>\r\n<BODY>"));
         QCOMPARE(markup.right(kBareTextTailLength), QStringLiteral("</BODY>"));
-        QCOMPARE(markup.mid(kBareTextHeadLength,
-                            markup.size() - kBareTextHeadLength - kBareTextTailLength),
-                 QStringLiteral("oui10gDupont &amp; &lt;Fils&gt;"));
+        QTEST(markup.mid(kBareTextHeadLength, markup.size() - kBareTextHeadLength - kBareTextTailLength), "text");
     }
 
     void answerTextIsDecoded_data()

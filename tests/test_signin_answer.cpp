@@ -51,11 +51,29 @@ void TestSignInAnswer::fields_data()
     QTest::newRow("refused") << "non10gX" << S::Other << "10" << "g" << "X";
     QTest::newRow("letter case counts") << "OUI10gX" << S::Other << "10" << "g" << "X";
     QTest::newRow("echo is not echu") << "echo10" << S::Other << "o1" << "0" << "";
+    // The length that carries a version is the answer text's own: the escapes
+    // of the markup count as the one character each stands for.
+    QTest::newRow("tag of three characters: no version") << "<p>" << S::Other << "" << "&" << "gt;";
+    QTest::newRow("two ampersands: no version") << "&&" << S::Other << "" << "&" << "amp;";
+    QTest::newRow("two less-than signs: no version") << "<<" << S::Other << "" << "l" << "t;";
+    QTest::newRow("four characters with escapes: no version") << "ou<>" << S::Other << "" << ";" << ">";
+    QTest::newRow("references the server wrote count as their characters")
+        << "&amp;&amp;" << S::Other << "" << "&" << "amp;";
+    QTest::newRow("five characters with escapes: a version at the markup places")
+        << "oui<>" << S::Oui << "&l" << "t" << ";>";
+    QTest::newRow("numeric references render as their characters") << "oui&#49;&#49;tX" << S::Oui << "11" << "t" << "X";
     // The markup escapes "&", "<" and ">"; the account text reads as sent.
     QTest::newRow("escaped characters read as sent")
         << "oui10tMartin & Fils <Transports>" << S::Oui << "10" << "t" << "Martin & Fils <Transports>";
-    QTest::newRow("an entity the server wrote stays one")
-        << "oui10tA&amp;B &lt;" << S::Oui << "10" << "t" << "A&amp;B &lt;";
+    // A character reference the server wrote reads as its character, as in a browser.
+    QTest::newRow("references the server wrote read as their characters")
+        << "oui10tA&amp;B &lt;" << S::Oui << "10" << "t" << "A&B <";
+    QTest::newRow("server-written ampersand") << "oui10tMartin &amp; Fils" << S::Oui << "10" << "t" << "Martin & Fils";
+    QTest::newRow("server-written numeric reference") << "oui10t&#233;" << S::Oui << "10" << "t" << "é";
+    QTest::newRow("server-written quotes") << "oui10t&quot;Dupont&quot;" << S::Oui << "10" << "t" << "\"Dupont\"";
+    QTest::newRow("server-written references decode once") << "oui10t&amp;lt;" << S::Oui << "10" << "t" << "&lt;";
+    QTest::newRow("what is no known reference stays text")
+        << "oui10t&foo; &#; &#x110000; &amp &" << S::Oui << "10" << "t" << "&foo; &#; &#x110000; &amp &";
     QTest::newRow("account text of one escaped character") << "oui10t&" << S::Oui << "10" << "t" << "&";
 }
 

@@ -37,7 +37,9 @@ public:
 
 // How the view renders a bare-text answer as the inner markup of the document's
 // root element: an empty head, CR LF, the opening body tag (21 characters), the
-// text with "&", "<" and ">" escaped, the closing body tag (7 characters).
+// text, the closing body tag (7 characters). In the text, a character reference
+// ("&amp;", "&quot;", "&#233;", "&#xE9;") stands for its one character; that
+// character and each bare "&", "<" or ">" are escaped as markup escapes them.
 QString renderBareText(const QString &text);
 inline constexpr int kBareTextHeadLength = 21;
 inline constexpr int kBareTextTailLength = 7;

@@ -1,5 +1,6 @@
 #include "platform/http_browser_view.h"
 
+#include "platform/character_entities.h"
 #include "platform/http_request.h"
 #include "platform/windows_1252.h"
 
@@ -11,7 +12,10 @@ namespace tarvel {
 
 QString renderBareText(const QString &text)
 {
-    QString escaped = text;
+    // A character reference the server wrote stands for its character, as in a
+    // browser; that character and every bare markup character are then escaped
+    // as the markup escapes them. What is no known reference stays bare text.
+    QString escaped = decodeCharacterEntities(text);
     escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));

@@ -18,6 +18,17 @@ QString markupField(const QString &markup, int first, int length)
     return markup.mid(first - 1, length);
 }
 
+// The length of the answer text itself: the markup between the head and the
+// tail, its character references decoded, so that an escaped "&", "<" or ">"
+// counts as the one character it is.
+qsizetype answerTextLength(const QString &markup)
+{
+    const qsizetype between = markup.size() - kBareTextHeadLength - kBareTextTailLength;
+    if (between <= 0)
+        return 0;
+    return decodeCharacterEntities(markup.mid(kBareTextHeadLength, between)).size();
+}
+
 } // namespace
 
 SignInAnswer readSignInAnswer(const QString &markup)
@@ -28,8 +39,7 @@ SignInAnswer readSignInAnswer(const QString &markup)
     else if (markupField(markup, 22, 4) == QLatin1String("echu"))
         answer.status = SignInAnswer::Status::Echu;
 
-    const qsizetype answerLength = markup.size() - kBareTextHeadLength - kBareTextTailLength;
-    if (answerLength >= 5 && answer.status != SignInAnswer::Status::Echu)
+    if (answerTextLength(markup) >= 5 && answer.status != SignInAnswer::Status::Echu)
         answer.version = markupField(markup, 25, 2);
     const QString step = markupField(markup, 27, 1);
     if (!step.isEmpty())

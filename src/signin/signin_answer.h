@@ -16,7 +16,9 @@ struct SignInAnswer {
     Status status = Status::Other;
     // Characters 25-26: the latest version of the program. Only an answer text
     // of at least 5 characters that is not an expiry carries one; otherwise
-    // empty, as these places would fall in the tail or in the word "echu".
+    // empty, as these places would fall in the tail or in the word "echu". The
+    // length is the text's own, not its markup's: "&&" rendered "&amp;&amp;"
+    // is two characters.
     QString version;
     QChar vehicleStep;     // character 27: 'g' asks for the vehicle's size (null when absent)
     // Cut from character 28, markup length less 34 characters, then its
