@@ -279,6 +279,8 @@ private slots:
     void stop();
     void endScreen_data();
     void endScreen();
+    void failedFlush_data();
+    void failedFlush();
     void missingCountStartsAgainEachRun();
     void noUnitScreenAndTelecharger();
     void quitEndsTheProgram_data();
@@ -701,6 +703,47 @@ void TestDownloadDriver::endScreen()
     checkEndScreen(t, finished(t));
     QCOMPARE(road.reports(), QStringList{road.expectedReport()});
     QCOMPARE(road.platform.drives.flushes(), QStringList{QStringLiteral("E:\\")});
+}
+
+void TestDownloadDriver::failedFlush_data()
+{
+    QTest::addColumn<Unit>("unit");
+    QTest::addColumn<bool>("ancien");
+    QTest::addColumn<int>("files");    // files of the run
+    QTest::addColumn<bool>("stopped"); // a stop asked for at the first pass
+
+    QTest::newRow("Garmin") << Unit::Garmin << false << 12 << false;
+    QTest::newRow("Garmin older model") << Unit::Garmin << true << 43 << false;
+    QTest::newRow("TomTom") << Unit::TomTom << false << 116 << false;
+    QTest::newRow("Mio/Navman") << Unit::MioNavman << false << 18 << false;
+    QTest::newRow("Mio/Navman, stopped") << Unit::MioNavman << false << 18 << true;
+}
+
+// A flush that fails leaves no file of the run known to be on the unit: the
+// end screen counts every one of them missing, as a run that found none of
+// them on the server does. A stop still reads as a stop.
+void TestDownloadDriver::failedFlush()
+{
+    QFETCH(Unit, unit);
+    QFETCH(bool, ancien);
+    QFETCH(int, files);
+    QFETCH(bool, stopped);
+
+    Road nothingServed(unit, ancien);
+    nothingServed.run();
+    QCOMPARE(nothingServed.window().missingFiles(), files);
+
+    Road road(unit, ancien);
+    road.serveEverything();
+    road.platform.drives.failFlushes();
+    if (stopped)
+        road.when([](const Look &) { return true; }, [&road] { road.clickQuit(); });
+    road.run();
+    Telecharge &t = road.window();
+
+    checkEndScreen(t, stopped ? kInterrompu : incomplete(files));
+    QCOMPARE(road.platform.drives.flushes(), QStringList{QStringLiteral("E:\\")});
+    QCOMPARE(road.reports(), QStringList{road.expectedReport()});
 }
 
 void TestDownloadDriver::missingCountStartsAgainEachRun()

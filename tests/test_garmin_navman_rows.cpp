@@ -32,7 +32,7 @@ public:
     void showCategoryLine(const QString &caption) override { captions << caption; }
     Transfer &transfer() override { return m_transfer; }
     Drives &drives() override { return unit; }
-    void countMissing(int files) override { missing += files; }
+    void countFile(bool reachedUnit) override { missing += reachedUnit ? 0 : 1; }
 
     FixtureServer server;
     FolderDrives unit;

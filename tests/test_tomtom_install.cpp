@@ -155,7 +155,7 @@ public:
     void showCategoryLine(const QString &caption) override { log << "caption " + caption; }
     Transfer &transfer() override { return logged; }
     Drives &drives() override { return unit; }
-    void countMissing(int files) override { missing += files; }
+    void countFile(bool reachedUnit) override { missing += reachedUnit ? 0 : 1; }
 
     QStringList log;
     FixtureServer server;
@@ -318,6 +318,8 @@ private slots:
     void wholeRunStop();
     void signInSideClosedDuringRun_data();
     void signInSideClosedDuringRun();
+    void serverNamesOfTheLastLook_data();
+    void serverNamesOfTheLastLook();
 };
 
 void TestTomTomInstall::routineFiles_data()
@@ -685,15 +687,24 @@ void TestTomTomInstall::wholeRunMapFolders_data()
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QStringList>("serverNames");
     QTest::addColumn<QString>("receiver"); // the folder that receives everything, or none
+    // The vehicle-size window is loaded (its boxes at their design texts where
+    // no answer filled them), or no folder-list answer ever loaded it.
+    QTest::addColumn<bool>("gabLoaded");
 
     QTest::newRow("France-map before Southern_Europe")
-        << QStringList{"Southern_Europe", "France-map"} << QStringList{"Southern_Europe"} << "France-map";
+        << QStringList{"Southern_Europe", "France-map"} << QStringList{"Southern_Europe"} << "France-map"
+        << true;
     QTest::newRow("only the server's third name")
-        << QStringList{"MyMap", "Later"} << QStringList{"First", "Second", "MyMap", "Later"} << "MyMap";
-    QTest::newRow("no folder list") << QStringList{"Text13", "Maps"} << QStringList{} << "Text13";
-    QTest::newRow("no candidate folder") << QStringList{"Maps", "MyMap"} << QStringList{} << QString();
+        << QStringList{"MyMap", "Later"} << QStringList{"First", "Second", "MyMap", "Later"} << "MyMap"
+        << true;
+    QTest::newRow("no folder list") << QStringList{"Text13", "Maps"} << QStringList{} << "Text13" << true;
+    QTest::newRow("no candidate folder") << QStringList{"Maps", "MyMap"} << QStringList{} << QString()
+                                         << true;
     QTest::newRow("traversal names")
-        << QStringList{"a\\b", "C:", "Text7"} << QStringList{"..", "a\\b", "C:"} << "Text7";
+        << QStringList{"a\\b", "C:", "Text7"} << QStringList{"..", "a\\b", "C:"} << "Text7" << true;
+    // The run never loads that window blank: no server name is a candidate.
+    QTest::newRow("vehicle-size window never loaded")
+        << QStringList{"Text13", "Text4"} << QStringList{} << QString() << false;
 }
 
 void TestTomTomInstall::wholeRunMapFolders()
@@ -701,10 +712,13 @@ void TestTomTomInstall::wholeRunMapFolders()
     QFETCH(QStringList, folders);
     QFETCH(QStringList, serverNames);
     QFETCH(QString, receiver);
+    QFETCH(bool, gabLoaded);
 
     TomTomRun run;
     for (const QString &folder : folders)
         run.tp.drives.makeFolder("E:\\" + folder);
+    if (gabLoaded)
+        run.tp.forms().form(FormId::gab);
     run.setServerNames(serverNames);
     run.tp.server.setFallback({200, "poi"});
 
@@ -719,6 +733,7 @@ void TestTomTomInstall::wholeRunMapFolders()
     }
     QCOMPARE(run.endMessage(), receiver.isEmpty() ? incomplete(116) : kSuccess);
     QVERIFY2(run.tp.messages.texts.isEmpty(), qPrintable(run.tp.messages.texts.join(" | ")));
+    QCOMPARE(run.tp.forms().isLoaded(FormId::gab), gabLoaded);
 }
 
 // lavage_to ends at its failed fetch; largeur_to and the height series go on.
@@ -920,6 +935,96 @@ void TestTomTomInstall::signInSideClosedDuringRun()
     QVERIFY(!forms.anyLoaded());
     QCOMPARE(run.tp.programEnds(), 1);
     QVERIFY(!loads.contains(FormId::Identif));
+}
+
+void TestTomTomInstall::serverNamesOfTheLastLook_data()
+{
+    QTest::addColumn<QString>("road");
+
+    // The server answers the folder list only during the preparation wait.
+    QTest::newRow("folder list during the wait") << "late list";
+    // A first "Installer" finds no unit; the sign-in window is closed on the
+    // no-unit screen, then the unit is plugged in and "Télécharger" pressed.
+    QTest::newRow("sign-in exit zone before Télécharger") << "exit zone";
+    QTest::newRow("sign-in frame close before Télécharger") << "frame close";
+}
+
+// The map-folder names a run uses are the last ones it could take while the
+// vehicle-size window was loaded: at the start of a run and as the TomTom
+// preparation wait ends. No run loads a sign-in window to read them, so the
+// names and the account of the first "Installer" serve a later run.
+void TestTomTomInstall::serverNamesOfTheLastLook()
+{
+    QFETCH(QString, road);
+    const bool lateList = road == "late list";
+
+    TomTomRun run;
+    // Only the server's name designates the map folder.
+    run.tp.drives.makeFolder("E:\\Truck_Europe");
+    run.serveAll();
+    // The sign-in window's own start-up requests are answered first.
+    QVERIFY(run.tp.server.waitForTargetCount(2));
+    run.tp.settle();
+    const QByteArray list = "@Truck_Europe@";
+    run.tp.server.setAnswer("listing-dossiers-tomtom.asp",
+                            lateList ? FixtureAnswer::heldBack(list) : FixtureAnswer{200, list});
+    FormRegistry &forms = run.tp.forms();
+    forms.show(FormId::Identif);
+    // The vehicle-size window is loaded, its boxes at their design texts.
+    forms.show(FormId::gab);
+    const auto serverName = [&forms] {
+        gab *page = forms.loadedForm<gab>();
+        return page ? page->control<TextBox>("Text4")->text() : QString();
+    };
+    // The folder list of a sign-in click.
+    forms.loadedForm<Identif>()->WebBrowser2->navigate(run.tp.server.baseUrl()
+                                                       + "listing-dossiers-tomtom.asp");
+    QVERIFY(run.tp.waitUntil([&] {
+        return run.tp.server.targets().count("/listing-dossiers-tomtom.asp") == 2;
+    }));
+
+    QList<FormId> loads;
+    const QObject recording;
+    connect(&forms, &FormRegistry::formLoaded, &recording, [&loads](FormId id) { loads << id; });
+
+
+    if (lateList) {
+
+        QCOMPARE(serverName(), QString("Text4"));
+        // Twelve seconds into the wait the answer comes in.
+        run.tp.clock.atElapsed(run.tp.clock.elapsed() + 12, [&] {
+            run.tp.server.releaseChunks();
+            QVERIFY(run.tp.waitUntil([&] { return serverName() == "Truck_Europe"; }));
+        });
+        run.run();
+    } else {
+        QVERIFY(run.tp.waitUntil([&] { return serverName() == "Truck_Europe"; }));
+        const QString marker = run.tp.drives.realPath("E:\\tomtom.ico");
+        QVERIFY(QFile::remove(marker));
+        run.run();
+        QVERIFY(run.window()->Label9(0)->shown()); // the no-unit screen
+        if (road == "exit zone")
+            forms.loadedForm<Identif>()->Label7_Click();
+        else
+            forms.loadedForm<Identif>()->close();
+        QVERIFY(!forms.isLoaded(FormId::Identif) && !forms.isLoaded(FormId::gab));
+        run.tp.drives.put("E:\\tomtom.ico");
+        run.window()->Label9(0)->click();
+    }
+
+    QStringList files;
+    for (const QString &target : run.tp.server.targets()) {
+        if (target.startsWith("/data/"))
+            files << target;
+    }
+    QStringList expectedFiles;
+    for (const QString &file : allFiles())
+        expectedFiles << "/data/pw/" + file;
+    QCOMPARE(files, expectedFiles);
+    QCOMPARE(run.tp.drives.tree('E'), unitTree("Truck_Europe", allFiles()));
+    QCOMPARE(run.endMessage(), kSuccess);
+    QVERIFY(!loads.contains(FormId::Identif));
+    QVERIFY(!loads.contains(FormId::gab));
 }
 
 QTEST_MAIN(TestTomTomInstall)

@@ -11,8 +11,8 @@ class Transfer;
 // What an installer routine sees of the download: the server, the account
 // folder, the unit, the per-category status line, and the count of files that
 // did not reach the unit. The account folder and the server's map-folder
-// names are what the run took from the sign-in side as it started; the other
-// getters read the windows' state at the moment they are called.
+// names are what the run took from the sign-in side; the other getters read
+// the windows' state at the moment they are called.
 class InstallSession {
 public:
     virtual ~InstallSession() = default;
@@ -25,8 +25,8 @@ public:
     virtual void showCategoryLine(const QString &caption) = 0;
     virtual Transfer &transfer() = 0;
     virtual Drives &drives() = 0;
-    // Counts files of this run that did not reach the unit.
-    virtual void countMissing(int files = 1) = 0;
+    // Counts one file of this run, and whether it reached the unit.
+    virtual void countFile(bool reachedUnit) = 0;
     // A file this run wrote into a staging folder, from which a later step
     // moves it where the unit reads it. Families without staging ignore it.
     virtual void noteStaged(const QString &fileName) { Q_UNUSED(fileName); }

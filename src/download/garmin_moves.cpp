@@ -51,10 +51,9 @@ void Telecharge::deplacement_garmin()
             const QString from = staging + step.text;
             copied = unit.fileSize(from) > 0
                 && unit.copyFile(from, root + installedFolderPath(step.into) + step.text);
-            if (!copied || !m_staged.contains(step.text, Qt::CaseInsensitive)) {
-                countMissing();
-                allInPlace = false;
-            }
+            const bool reached = copied && m_staged.contains(step.text, Qt::CaseInsensitive);
+            countFile(reached);
+            allInPlace = allInPlace && reached;
             break;
         }
         case Op::DeleteStaged:

@@ -167,23 +167,17 @@ QString Telecharge::urlServeur() const
 // run took stands.
 void Telecharge::takeSignInValues()
 {
-    if (!m_account || registry().isLoaded(FormId::Identif))
+    if (registry().isLoaded(FormId::Identif))
         m_account = shared_state::runAccount(registry());
 }
 
-// Only TomTom runs use the server's map folders; they are taken as the
-// TomTom branch begins, by the same rule.
+// The server's map-folder names, by the same rule. They are taken as a run
+// starts and again where the TomTom branch first uses them, so a folder list
+// that arrives during its preparation wait is used.
 void Telecharge::takeServerMapFolders()
 {
-    if (!m_serverMapFolders || registry().isLoaded(FormId::gab))
+    if (registry().isLoaded(FormId::gab))
         m_serverMapFolders = shared_state::serverMapFolders(registry());
-}
-
-const shared_state::RunAccount &Telecharge::account()
-{
-    if (!m_account)
-        takeSignInValues();
-    return *m_account;
 }
 
 QString Telecharge::dossierCompte()
@@ -198,9 +192,7 @@ QString Telecharge::racineGps()
 
 QStringList Telecharge::serverMapFolders()
 {
-    if (!m_serverMapFolders)
-        takeServerMapFolders();
-    return *m_serverMapFolders;
+    return m_serverMapFolders;
 }
 
 void Telecharge::showCategoryLine(const QString &caption)
@@ -217,6 +209,13 @@ Transfer &Telecharge::transfer()
 Drives &Telecharge::drives()
 {
     return *platform().drives;
+}
+
+void Telecharge::countFile(bool reachedUnit)
+{
+    ++m_runFiles;
+    if (!reachedUnit)
+        countMissing();
 }
 
 void Telecharge::countMissing(int files)

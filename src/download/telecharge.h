@@ -138,6 +138,7 @@ public:
 
     // Files of the current run that did not reach the unit.
     int missingFiles() const { return m_missingFiles; }
+    void countMissing(int files = 1);
 
     // InstallSession
     QString urlServeur() const override;
@@ -147,7 +148,7 @@ public:
     void showCategoryLine(const QString &caption) override;
     Transfer &transfer() override;
     Drives &drives() override;
-    void countMissing(int files = 1) override;
+    void countFile(bool reachedUnit) override;
     void noteStaged(const QString &fileName) override;
 
 protected:
@@ -187,19 +188,20 @@ private:
     void demande_arret();
     void fin_programme();
 
-    // What the run takes from the sign-in side, read once as the run starts
-    // (see takeSignInValues) and never again while it goes on.
-    const shared_state::RunAccount &account();
+    // What the run takes from the sign-in side (see takeSignInValues and
+    // takeServerMapFolders); the sign-in windows are never loaded for it.
+    const shared_state::RunAccount &account() const { return m_account; }
     void takeSignInValues();
     void takeServerMapFolders();
 
+    int m_runFiles = 0;         // files of the current run, whether they reached the unit or not
     int m_missingFiles = 0;
     // Files the Garmin routines of the current run wrote into "Garmin\"; a
     // staged copy an earlier run left there is no file of this run.
     QStringList m_staged;
     bool m_running = false;     // a run that found a unit has not reached its tail
-    std::optional<shared_state::RunAccount> m_account;
-    std::optional<QStringList> m_serverMapFolders;
+    shared_state::RunAccount m_account;
+    QStringList m_serverMapFolders;
 };
 
 } // namespace tarvel

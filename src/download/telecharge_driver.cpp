@@ -36,6 +36,8 @@ void letEventsRunTimes(int times)
 void Telecharge::Form_Load()
 {
     takeSignInValues();
+    takeServerMapFolders();
+    m_runFiles = 0;
     m_missingFiles = 0;
     m_staged.clear();
     const std::optional<GpsFamily> family = recherche_gps();
@@ -143,12 +145,13 @@ void Telecharge::branche_tomtom()
 {
     static const Preparation kTomTom{60, 1.6f, 96.0f, false, nullptr, kMarquage, false};
 
-    takeServerMapFolders();
     letEventsRun();
     ProgressBar->setBarValue(0);
     Label14->setCaption(fr(kPreparation));
     ProgressBar->show();
     attente_preparation(kTomTom);
+    // The folder list may have come in during the wait.
+    takeServerMapFolders();
     ProgressBar->hide();
     Label14->setCaption(fr(kTelechargement));
 
@@ -239,8 +242,11 @@ void Telecharge::legendes_finales()
 void Telecharge::fin_telechargement()
 {
     // Every file the end screen counts as written is on the medium before the
-    // screen says so: the unit may be pulled out right away.
-    drives().flush(racineGps());
+    // screen says so: the unit may be pulled out right away. When the flush
+    // fails (an error of the medium, the unit gone), no file of the run is
+    // known to be on it.
+    if (!drives().flush(racineGps()))
+        m_missingFiles = m_runFiles;
 
     // No event may run from here to "ok": the next click must find "ok".
     if (arretDemande())

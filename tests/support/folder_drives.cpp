@@ -122,6 +122,8 @@ bool FolderDrives::writeFile(const QString &path, const QByteArray &bytes)
 bool FolderDrives::flush(const QString &root)
 {
     m_flushes << root;
+    if (m_failingFlushes)
+        return false;
     return FileSystemDrives::flush(root);
 }
 

@@ -43,6 +43,8 @@ public:
     void failFolderTest(const QString &windowsPath);
     // Writes to this path (or every write, with "*") fail.
     void failWrites(const QString &windowsPath);
+    // Every flush from now on fails, as on a medium's write error.
+    void failFlushes() { m_failingFlushes = true; }
 
     QStringList folderTests() const { return m_folderTests; }
     QStringList writes() const { return m_writes; }
@@ -66,6 +68,7 @@ private:
     QSet<QString> m_failingTests;  // program paths, normalised
     QSet<QString> m_failingWrites;
     QSet<QChar> m_changedDevices;  // letters
+    bool m_failingFlushes = false;
     QStringList m_folderTests;
     QStringList m_writes;
     QStringList m_flushes;

@@ -119,12 +119,10 @@ bool installFile(InstallSession &session, const InstallFileRow &row)
         session.showCategoryLine(row.caption);
     const QString folder = session.racineGps() + unitFolderPath(row.folder);
     const bool written = telecharge_vers_gps(session.transfer(), session.drives(), url, folder);
-    if (reachesUnitWhenWritten(row.folder)) {
-        if (!written)
-            session.countMissing();
-    } else if (written) {
+    if (reachesUnitWhenWritten(row.folder))
+        session.countFile(written);
+    else if (written)
         session.noteStaged(row.fileName);
-    }
     return written;
 }
 

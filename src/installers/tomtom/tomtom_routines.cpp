@@ -35,8 +35,7 @@ bool installTomTomFile(InstallSession &session, const QString &fileName, const c
                              ? false
                              : placeInFirstMapFolder(session.drives(), candidates, bytes, url,
                                                      onFailure);
-    if (!reached)
-        session.countMissing();
+    session.countFile(reached);
     return reached;
 }
 
