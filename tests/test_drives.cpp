@@ -123,13 +123,50 @@ enum class Gone {
     Removed,       // the mount point folder is gone
 };
 
-// One drive operation on the drive given ("E:"), with G: at the other end of
-// copies; its result as the test compares it.
+// One drive operation on paths made from the text given: a drive ("E:", with
+// G: at the other end of copies) or the name of an entry; its result as the
+// test compares it.
 using Operation = std::function<QVariant(Drives &, const QString &drive)>;
+
+// How an opened folder's device reads against the one its drive recorded.
+enum class OpenedOn { RecordedDevice, OtherDevice, NoDevice };
+
+// The real drive layer, with the device of the folders it opens for a flush
+// read as chosen; it notes the inode of every folder it is asked about.
+class OpenedDeviceDrives : public FileSystemDrives {
+public:
+    OpenedDeviceDrives(const QList<DriveEntry> &table, OpenedOn opened)
+        : FileSystemDrives(table), m_opened(opened)
+    {
+    }
+    QList<quint64> examinedInodes() const { return m_examined; }
+
+protected:
+    std::optional<quint64> openedFolderDevice(int folder) const override
+    {
+        struct stat status {};
+        m_examined << (::fstat(folder, &status) == 0 ? quint64(status.st_ino) : 0);
+        const std::optional<quint64> device = FileSystemDrives::openedFolderDevice(folder);
+        switch (m_opened) {
+        case OpenedOn::RecordedDevice:
+            return device;
+        case OpenedOn::OtherDevice:
+            return device ? std::optional<quint64>(~*device) : std::nullopt;
+        case OpenedOn::NoDevice:
+            break;
+        }
+        return std::nullopt;
+    }
+
+private:
+    OpenedOn m_opened;
+    mutable QList<quint64> m_examined;
+};
 
 } // namespace
 
 Q_DECLARE_METATYPE(Gone)
+Q_DECLARE_METATYPE(OpenedOn)
 Q_DECLARE_METATYPE(Operation)
 
 class TestDrives : public QObject {
@@ -158,13 +195,20 @@ private slots:
     void fileSize_data();
     void fileSize();
     void flush();
+    void flushChecksTheOpenedFolder_data();
+    void flushChecksTheOpenedFolder();
     void refusedOnceTheUnitIsGone_data();
     void refusedOnceTheUnitIsGone();
     void deviceRecordedWhenTheTableIsRead();
+    void linksLeadNowhere_data();
+    void linksLeadNowhere();
+    void mountPointGivenThroughALink();
+    void realEntryFoundBesideALinkOfAnotherCase();
 
 private:
     QString unit() const { return m_dir->filePath(QStringLiteral("unit")); }
     QString disk() const { return m_dir->filePath(QStringLiteral("disk")); }
+    QString outside() const { return m_dir->filePath(QStringLiteral("outside")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FileSystemDrives> m_drives;
@@ -443,6 +487,34 @@ void TestDrives::flush()
     QVERIFY(!noMountPoint.flush(QStringLiteral("D:\\")));
 }
 
+void TestDrives::flushChecksTheOpenedFolder_data()
+{
+    QTest::addColumn<int>("typeCode");
+    QTest::addColumn<OpenedOn>("opened");
+    QTest::addColumn<bool>("flushed");
+    QTest::addColumn<bool>("examined"); // the opened folder's device was looked at
+    QTest::newRow("removable, on its device") << int(kDriveRemovable) << OpenedOn::RecordedDevice << true << true;
+    QTest::newRow("removable, on another device") << int(kDriveRemovable) << OpenedOn::OtherDevice << false << true;
+    QTest::newRow("removable, device unknown") << int(kDriveRemovable) << OpenedOn::NoDevice << false << true;
+    QTest::newRow("fixed, nothing recorded") << int(kDriveFixed) << OpenedOn::OtherDevice << true << false;
+}
+
+void TestDrives::flushChecksTheOpenedFolder()
+{
+    QFETCH(int, typeCode);
+    QFETCH(OpenedOn, opened);
+    QFETCH(bool, flushed);
+    QFETCH(bool, examined);
+    // The mount point still shows its device, so only the opened folder's
+    // device can refuse the flush.
+    OpenedDeviceDrives drives({{QLatin1Char('E'), typeCode, unit(), QStringLiteral("vfat")}}, opened);
+    QCOMPARE(drives.driveType(QStringLiteral("E:\\")), typeCode);
+    QCOMPARE(drives.flush(QStringLiteral("E:\\")), flushed);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(unit()).constData(), &status), 0);
+    QCOMPARE(drives.examinedInodes(), examined ? QList<quint64>{quint64(status.st_ino)} : QList<quint64>());
+}
+
 void TestDrives::refusedOnceTheUnitIsGone_data()
 {
     QTest::addColumn<Gone>("gone");
@@ -600,6 +672,205 @@ void TestDrives::deviceRecordedWhenTheTableIsRead()
     QCOMPARE(drives.driveType(QStringLiteral("E:\\")), int(kDriveNoRootDir));
     QVERIFY(!drives.writeFile(QStringLiteral("E:\\Tarvel.gpi"), "bytes"));
     QCOMPARE(entries(unit()), QStringList());
+}
+
+void TestDrives::linksLeadNowhere_data()
+{
+    QTest::addColumn<QString>("target"); // of the link, in the temporary folder
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QVariant>("refused"); // on the link "Link"
+    QTest::addColumn<QVariant>("reached"); // on "Twin", a real entry like the link's target
+
+    // Each operation takes the name of an entry of E:\Garmin. Its result on
+    // the real twin of the link's target: a folder, a file, or (for a dangling
+    // link) nothing at all.
+    struct Row {
+        const char *name;
+        Operation operation;
+        QVariant refused;
+        QVariant onFolder;
+        QVariant onFile;
+        QVariant onNothing;
+    };
+    const auto at = [](const char *before, const QString &name, const char *after = "") {
+        return QLatin1String(before) + name + QLatin1String(after);
+    };
+    const QString none;
+    const QList<Row> rows{
+        {"findName, the entry in other case",
+         [at](Drives &d, const QString &n) { return QVariant(d.findName(at("E:\\garmin\\", n.toLower()), true)); },
+         none, QStringLiteral("Twin"), QStringLiteral("Twin"), none},
+        {"findName, through it",
+         [at](Drives &d, const QString &n) { return QVariant(d.findName(at("E:\\Garmin\\", n, "\\tarvel.gpi"))); },
+         none, QStringLiteral("Tarvel.gpi"), none, none},
+        {"folderExists, the entry",
+         [at](Drives &d, const QString &n) { return QVariant(int(d.folderExists(at("E:\\Garmin\\", n)))); },
+         int(Probe::Absent), int(Probe::Present), int(Probe::Absent), int(Probe::Absent)},
+        {"folderExists, through it",
+         [at](Drives &d, const QString &n) { return QVariant(int(d.folderExists(at("E:\\Garmin\\", n, "\\poi")))); },
+         int(Probe::Absent), int(Probe::Present), int(Probe::Absent), int(Probe::Absent)},
+        {"fileSize, the entry",
+         [at](Drives &d, const QString &n) { return QVariant(d.fileSize(at("E:\\Garmin\\", n))); },
+         qint64(-1), qint64(-1), qint64(4), qint64(-1)},
+        {"fileSize, through it",
+         [at](Drives &d, const QString &n) { return QVariant(d.fileSize(at("E:\\Garmin\\", n, "\\Tarvel.gpi"))); },
+         qint64(-1), qint64(4), qint64(-1), qint64(-1)},
+        {"copyFile from the entry",
+         [at](Drives &d, const QString &n) {
+             return QVariant(d.copyFile(at("E:\\Garmin\\", n), QStringLiteral("E:\\Garmin\\Copy.gpi")));
+         },
+         false, false, true, false},
+        {"copyFile from through it",
+         [at](Drives &d, const QString &n) {
+             return QVariant(d.copyFile(at("E:\\Garmin\\", n, "\\Tarvel.gpi"), QStringLiteral("E:\\Garmin\\Copy.gpi")));
+         },
+         false, true, false, false},
+        {"copyFile onto the entry",
+         [at](Drives &d, const QString &n) {
+             return QVariant(d.copyFile(QStringLiteral("E:\\Garmin\\Source.gpi"), at("E:\\Garmin\\", n)));
+         },
+         false, false, true, true},
+        {"copyFile into it",
+         [at](Drives &d, const QString &n) {
+             return QVariant(d.copyFile(QStringLiteral("E:\\Garmin\\Source.gpi"), at("E:\\Garmin\\", n, "\\Tarvel.gpi")));
+         },
+         false, true, false, false},
+        {"deleteFile, the entry",
+         [at](Drives &d, const QString &n) { return QVariant(d.deleteFile(at("E:\\Garmin\\", n))); },
+         false, false, true, false},
+        {"deleteFile, through it",
+         [at](Drives &d, const QString &n) { return QVariant(d.deleteFile(at("E:\\Garmin\\", n, "\\Tarvel.gpi"))); },
+         false, true, false, false},
+        {"deleteMatching, the entry listed",
+         [](Drives &d, const QString &n) {
+             return QVariant(d.deleteMatching(QStringLiteral("E:\\Garmin"), n.left(2) + QStringLiteral("*")));
+         },
+         0, 0, 1, 0},
+        {"deleteMatching, in it",
+         [at](Drives &d, const QString &n) {
+             return QVariant(d.deleteMatching(at("E:\\Garmin\\", n), QStringLiteral("*.*")));
+         },
+         0, 1, 0, 0},
+        {"createFolder, the entry",
+         [at](Drives &d, const QString &n) { return QVariant(d.createFolder(at("E:\\Garmin\\", n))); },
+         false, false, false, true},
+        {"createFolder, the entry in other case",
+         [at](Drives &d, const QString &n) { return QVariant(d.createFolder(at("E:\\Garmin\\", n.toUpper()))); },
+         false, false, false, true},
+        {"createFolder, in it",
+         [at](Drives &d, const QString &n) { return QVariant(d.createFolder(at("E:\\Garmin\\", n, "\\New"))); },
+         false, true, false, false},
+        {"writeFile, the entry",
+         [at](Drives &d, const QString &n) { return QVariant(d.writeFile(at("E:\\Garmin\\", n), "written")); },
+         false, false, true, true},
+        {"writeFile, the entry in other case",
+         [at](Drives &d, const QString &n) { return QVariant(d.writeFile(at("E:\\Garmin\\", n.toUpper()), "written")); },
+         false, false, true, true},
+        {"writeFile, replacing through it",
+         [at](Drives &d, const QString &n) {
+             return QVariant(d.writeFile(at("E:\\Garmin\\", n, "\\Tarvel.gpi"), "written"));
+         },
+         false, true, false, false},
+        {"writeFile, new file through it",
+         [at](Drives &d, const QString &n) { return QVariant(d.writeFile(at("E:\\Garmin\\", n, "\\New.gpi"), "written")); },
+         false, true, false, false},
+    };
+    struct Link {
+        const char *name;
+        const char *target;
+        QVariant Row::*reached;
+    };
+    const QList<Link> links{{"folder outside", "outside/Folder", &Row::onFolder},
+                            {"folder inside", "unit/Inside", &Row::onFolder},
+                            {"file outside", "outside/File.gpi", &Row::onFile},
+                            {"file inside", "unit/Inside.gpi", &Row::onFile},
+                            {"dangling", "outside/Missing", &Row::onNothing}};
+    for (const Link &link : links) {
+        for (const Row &row : rows)
+            QTest::addRow("link to %s: %s", link.name, row.name)
+                << QString::fromLatin1(link.target) << row.operation << row.refused << row.*link.reached;
+    }
+}
+
+void TestDrives::linksLeadNowhere()
+{
+    QFETCH(QString, target);
+    QFETCH(Operation, operation);
+    QFETCH(QVariant, refused);
+    QFETCH(QVariant, reached);
+
+    // Outside the unit: a folder and a file of the computer's disk. Inside it:
+    // the same again. Garmin\Link leads to one of them (or nowhere), and
+    // Garmin\Twin is a real entry of the unit like the link's target.
+    for (const QString &folder : {outside() + QStringLiteral("/Folder"), unit() + QStringLiteral("/Inside")}) {
+        makeFile(folder + QStringLiteral("/Tarvel.gpi"), "real");
+        makeFile(folder + QStringLiteral("/poi/x.gpi"), "x");
+    }
+    makeFile(outside() + QStringLiteral("/File.gpi"), "real");
+    makeFile(unit() + QStringLiteral("/Inside.gpi"), "real");
+    makeFile(unit() + QStringLiteral("/Garmin/Source.gpi"), "source");
+    const QString twin = unit() + QStringLiteral("/Garmin/Twin");
+    target = m_dir->filePath(target);
+    if (QFileInfo(target).isDir()) {
+        makeFile(twin + QStringLiteral("/Tarvel.gpi"), "twin");
+        makeFile(twin + QStringLiteral("/poi/x.gpi"), "x");
+    } else if (QFileInfo(target).isFile()) {
+        makeFile(twin, "twin");
+    }
+    QVERIFY(QFile::link(target, unit() + QStringLiteral("/Garmin/Link")));
+    QVERIFY(QFileInfo(unit() + QStringLiteral("/Garmin/Link")).isSymLink());
+
+    const QStringList outsideBefore = snapshot(outside());
+    const QStringList unitBefore = snapshot(unit());
+    QCOMPARE(operation(*m_drives, QStringLiteral("Link")), refused);
+    QCOMPARE(snapshot(outside()), outsideBefore);
+    QCOMPARE(snapshot(unit()), unitBefore);
+    QVERIFY(QFileInfo(unit() + QStringLiteral("/Garmin/Link")).isSymLink());
+    QCOMPARE(QFileInfo(unit() + QStringLiteral("/Garmin/Link")).symLinkTarget(), target);
+
+    QCOMPARE(operation(*m_drives, QStringLiteral("Twin")), reached);
+    QCOMPARE(snapshot(outside()), outsideBefore);
+}
+
+void TestDrives::mountPointGivenThroughALink()
+{
+    const QString alias = m_dir->filePath(QStringLiteral("alias"));
+    QVERIFY(QFile::link(unit(), alias));
+    QVERIFY(QDir().mkpath(unit() + QStringLiteral("/Garmin/POI")));
+    FileSystemDrives drives({{QLatin1Char('E'), kDriveRemovable, alias, QStringLiteral("vfat")}});
+    QCOMPARE(drives.driveType(QStringLiteral("E:\\")), int(kDriveRemovable));
+    QCOMPARE(drives.folderExists(QStringLiteral("E:\\garmin\\poi")), Probe::Present);
+    QVERIFY(drives.createFolder(QStringLiteral("E:\\Garmin\\New")));
+    QVERIFY(drives.writeFile(QStringLiteral("E:\\garmin\\poi\\Tarvel.gpi"), "written"));
+    QCOMPARE(drives.findName(QStringLiteral("E:\\GARMIN\\POI\\TARVEL.GPI")), QStringLiteral("Tarvel.gpi"));
+    QCOMPARE(drives.fileSize(QStringLiteral("E:\\Garmin\\POI\\Tarvel.gpi")), qint64(7));
+    QCOMPARE(contents(unit() + QStringLiteral("/Garmin/POI/Tarvel.gpi")), QByteArray("written"));
+    QVERIFY(QFileInfo(unit() + QStringLiteral("/Garmin/New")).isDir());
+    QVERIFY(drives.flush(QStringLiteral("E:\\")));
+}
+
+void TestDrives::realEntryFoundBesideALinkOfAnotherCase()
+{
+    // "garmin" leads out of the unit, "Garmin" is the unit's own folder; in
+    // it, "tarvel.gpi" leads to a file outside, "Tarvel.gpi" is the unit's.
+    makeFile(outside() + QStringLiteral("/poi/Tarvel.gpi"), "outside");
+    makeFile(outside() + QStringLiteral("/Tarvel.gpi"), "outside");
+    makeFile(unit() + QStringLiteral("/Garmin/poi/Tarvel.gpi"), "unit");
+    QVERIFY(QFile::link(outside(), unit() + QStringLiteral("/garmin")));
+    QVERIFY(QFile::link(outside() + QStringLiteral("/Tarvel.gpi"), unit() + QStringLiteral("/Garmin/poi/tarvel.gpi")));
+    const QStringList outsideBefore = snapshot(outside());
+
+    QCOMPARE(m_drives->resolve(QStringLiteral("E:\\garmin\\poi\\tarvel.gpi"), nullptr, true),
+             QDir::cleanPath(unit()) + QStringLiteral("/Garmin/poi/Tarvel.gpi"));
+    QCOMPARE(m_drives->findName(QStringLiteral("E:\\garmin\\poi\\tarvel.gpi")), QStringLiteral("Tarvel.gpi"));
+    QCOMPARE(m_drives->findName(QStringLiteral("E:\\garmin"), true), QStringLiteral("Garmin"));
+    QCOMPARE(m_drives->fileSize(QStringLiteral("E:\\garmin\\poi\\tarvel.gpi")), qint64(4));
+    QVERIFY(m_drives->writeFile(QStringLiteral("E:\\garmin\\poi\\tarvel.gpi"), "written"));
+    QCOMPARE(contents(unit() + QStringLiteral("/Garmin/poi/Tarvel.gpi")), QByteArray("written"));
+    QVERIFY(QFileInfo(unit() + QStringLiteral("/Garmin/poi/tarvel.gpi")).isSymLink());
+    QCOMPARE(m_drives->deleteMatching(QStringLiteral("E:\\garmin\\poi"), QStringLiteral("tarvel*.*")), 1);
+    QCOMPARE(entries(unit() + QStringLiteral("/Garmin/poi")), QStringList{QStringLiteral("tarvel.gpi")});
+    QCOMPARE(snapshot(outside()), outsideBefore);
 }
 
 QTEST_GUILESS_MAIN(TestDrives)

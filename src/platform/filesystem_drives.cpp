@@ -77,25 +77,67 @@ QStringList entryNames(const QString &dir)
     return names;
 }
 
-// The stored name in dir that matches name: the exact spelling first, then
-// without regard to case. Empty when there is none. When the exact spelling
-// exists and the stored spelling is not wanted, the folder is not listed: the
-// file system itself finds the entry.
-QString storedName(const QString &dir, const QString &name, bool wantStoredSpelling)
+// What an entry is, the entry itself and not what a link names.
+enum class EntryKind { Missing, Link, Folder, File, Other };
+
+EntryKind entryKind(const QString &path)
 {
+#ifdef __linux__
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return EntryKind::Missing;
+    if (S_ISLNK(status.st_mode))
+        return EntryKind::Link;
+    if (S_ISDIR(status.st_mode))
+        return EntryKind::Folder;
+    return S_ISREG(status.st_mode) ? EntryKind::File : EntryKind::Other;
+#else
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        return EntryKind::Link;
+    if (!info.exists())
+        return EntryKind::Missing;
+    if (info.isDir())
+        return EntryKind::Folder;
+    return info.isFile() ? EntryKind::File : EntryKind::Other;
+#endif
+}
+
+// The entry of a folder that a name stands for.
+struct StoredEntry {
+    QString name;            // its stored spelling; empty when there is none
+    EntryKind kind = EntryKind::Missing;
+    bool linkPassed = false; // a link of that name was passed over
+};
+
+// The stored entry in dir that matches name: the exact spelling first, then
+// without regard to case. Links are passed over, as if they were not there.
+// When the exact spelling exists and the stored spelling is not wanted, the
+// folder is not listed: the file system itself finds the entry. Only the
+// entries that match are examined, not every entry of the folder.
+StoredEntry storedEntry(const QString &dir, const QString &name, bool wantStoredSpelling)
+{
+    StoredEntry found;
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
-    const bool exactExists = QFileInfo::exists(dir + QLatin1Char('/') + name);
+        return found;
+    const EntryKind exact = entryKind(dir + QLatin1Char('/') + name);
+    const bool exactExists = exact != EntryKind::Missing && exact != EntryKind::Link;
+    found.linkPassed = exact == EntryKind::Link;
     if (exactExists && !wantStoredSpelling)
-        return name;
+        return {name, exact, found.linkPassed};
     const QStringList entries = entryNames(dir);
     if (exactExists && entries.contains(name))
-        return name;
+        return {name, exact, found.linkPassed};
     for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const EntryKind kind = entry == name ? exact : entryKind(dir + QLatin1Char('/') + entry);
+        if (kind == EntryKind::Link)
+            found.linkPassed = true;
+        else if (kind != EntryKind::Missing)
+            return {entry, kind, found.linkPassed};
     }
-    return QString();
+    return found;
 }
 
 QChar driveLetter(const QString &windowsPath)
@@ -139,6 +181,19 @@ std::optional<quint64> FileSystemDrives::mountPointDevice(const DriveEntry &driv
 #endif
 }
 
+std::optional<quint64> FileSystemDrives::openedFolderDevice(int folder) const
+{
+#ifdef __linux__
+    struct stat status {};
+    if (::fstat(folder, &status) != 0)
+        return std::nullopt;
+    return quint64(status.st_dev);
+#else
+    Q_UNUSED(folder);
+    return std::nullopt;
+#endif
+}
+
 const DriveEntry *FileSystemDrives::entryFor(const QString &windowsPath) const
 {
     const auto it = m_table.constFind(driveLetter(windowsPath));
@@ -159,43 +214,56 @@ const DriveEntry *FileSystemDrives::reachableEntryFor(const QString &windowsPath
     return now && *now == *recorded.value() ? entry : nullptr;
 }
 
-QString FileSystemDrives::resolveReachable(const QString &windowsPath, bool *allExist,
-                                           bool storedLastName) const
+FileSystemDrives::Resolution FileSystemDrives::reachableResolution(const QString &windowsPath,
+                                                                  bool storedLastName) const
 {
-    if (allExist)
-        *allExist = false;
     if (!reachableEntryFor(windowsPath))
-        return QString();
-    return resolve(windowsPath, allExist, storedLastName);
+        return Resolution();
+    return resolution(windowsPath, storedLastName);
 }
 
 QString FileSystemDrives::resolve(const QString &windowsPath, bool *allExist,
                                   bool storedLastName) const
 {
+    const Resolution resolved = resolution(windowsPath, storedLastName);
     if (allExist)
-        *allExist = false;
+        *allExist = resolved.allExist;
+    return resolved.real;
+}
+
+FileSystemDrives::Resolution FileSystemDrives::resolution(const QString &windowsPath,
+                                                          bool storedLastName) const
+{
+    Resolution resolved;
     const DriveEntry *entry = entryFor(windowsPath);
     if (!entry || entry->mountPoint.isEmpty())
-        return QString();
+        return resolved;
     const QString afterColon = windowsPath.mid(2);
     if (!afterColon.startsWith(QLatin1Char('\\')) && !afterColon.isEmpty())
-        return QString();
+        return resolved;
+    // The mount point itself may be given through a link: it is followed.
     QString real = QDir::cleanPath(entry->mountPoint);
     bool exists = QFileInfo(real).isDir();
+    EntryKind reached = exists ? EntryKind::Folder : EntryKind::Missing;
     const QStringList components = winpath::components(windowsPath);
     for (int i = 0; i < components.size(); ++i) {
         const QString &component = components.at(i);
         if (component == QLatin1String(".") || component == QLatin1String(".."))
-            return QString(); // never leave the drive
-        const bool wantStored = storedLastName && i == components.size() - 1;
-        const QString stored = exists ? storedName(real, component, wantStored) : QString();
-        if (stored.isEmpty())
+            return Resolution(); // never leave the drive
+        const bool last = i == components.size() - 1;
+        if (last)
+            resolved.parentIsFolder = exists && reached == EntryKind::Folder;
+        const StoredEntry stored = exists ? storedEntry(real, component, storedLastName && last) : StoredEntry();
+        if (stored.name.isEmpty()) {
             exists = false;
-        real += QLatin1Char('/') + (stored.isEmpty() ? component : stored);
+            resolved.lastIsLink = last && stored.linkPassed;
+        }
+        reached = stored.kind;
+        real += QLatin1Char('/') + (stored.name.isEmpty() ? component : stored.name);
     }
-    if (allExist)
-        *allExist = exists;
-    return real;
+    resolved.real = real;
+    resolved.allExist = exists;
+    return resolved;
 }
 
 bool FileSystemDrives::isHiddenOrSystem(const QString &realPath) const
@@ -216,10 +284,10 @@ int FileSystemDrives::driveType(const QString &root)
 
 QString FileSystemDrives::findName(const QString &path, bool includeFolders)
 {
-    bool exists = false;
-    const QString real = resolveReachable(path, &exists, /*storedLastName=*/true);
-    if (real.isEmpty() || !exists)
+    const Resolution resolved = reachableResolution(path, /*storedLastName=*/true);
+    if (!resolved.allExist)
         return QString();
+    const QString &real = resolved.real;
     const QFileInfo info(real);
     if (info.isDir() && !includeFolders)
         return QString();
@@ -234,32 +302,28 @@ Probe FileSystemDrives::folderExists(const QString &path)
 {
     if (!entryFor(path))
         return Probe::Absent;
-    bool exists = false;
-    const QString real = resolveReachable(path, &exists);
-    if (real.isEmpty())
+    const Resolution resolved = reachableResolution(path);
+    if (resolved.real.isEmpty())
         return Probe::Failed; // a drive that went away, or a path that leaves the drive
-    return exists && QFileInfo(real).isDir() ? Probe::Present : Probe::Absent;
+    return resolved.allExist && QFileInfo(resolved.real).isDir() ? Probe::Present : Probe::Absent;
 }
 
 bool FileSystemDrives::createFolder(const QString &path)
 {
-    bool exists = false;
-    const QString real = resolveReachable(path, &exists);
-    if (real.isEmpty() || exists)
+    // The parent must be a real folder of the drive, and a link in the new
+    // folder's place is neither replaced nor joined by a folder of another case.
+    const Resolution resolved = reachableResolution(path);
+    if (resolved.real.isEmpty() || resolved.allExist || !resolved.parentIsFolder || resolved.lastIsLink)
         return false;
-    const QFileInfo info(real);
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return false;
-    return QDir().mkdir(real);
+    return QDir().mkdir(resolved.real);
 }
 
 bool FileSystemDrives::copyFile(const QString &from, const QString &to)
 {
-    bool exists = false;
-    const QString source = resolveReachable(from, &exists);
-    if (source.isEmpty() || !exists || !QFileInfo(source).isFile())
+    const Resolution source = reachableResolution(from);
+    if (!source.allExist || !QFileInfo(source.real).isFile())
         return false;
-    QFile in(source);
+    QFile in(source.real);
     if (!in.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = in.readAll();
@@ -270,29 +334,28 @@ bool FileSystemDrives::copyFile(const QString &from, const QString &to)
 
 bool FileSystemDrives::deleteFile(const QString &path)
 {
-    bool exists = false;
-    const QString real = resolveReachable(path, &exists);
-    if (real.isEmpty() || !exists || !QFileInfo(real).isFile())
+    const Resolution resolved = reachableResolution(path);
+    if (!resolved.allExist || !QFileInfo(resolved.real).isFile())
         return false;
-    return QFile::remove(real);
+    return QFile::remove(resolved.real);
 }
 
 int FileSystemDrives::deleteMatching(const QString &folder, const QString &pattern,
                                      const QStringList &keep)
 {
-    bool exists = false;
-    const QString real = resolveReachable(folder, &exists);
-    if (real.isEmpty() || !exists)
+    const Resolution resolved = reachableResolution(folder);
+    if (!resolved.allExist)
         return 0;
+    const QString &real = resolved.real;
     int deleted = 0;
-    const QStringList names = QDir(real).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
+    for (const QString &name : entryNames(real)) {
         if (!winpath::wildcardMatch(pattern, name))
             continue;
         if (keep.contains(name, Qt::CaseInsensitive))
             continue;
+        // Only regular files: folders are kept, and links count as not there.
         const QString file = real + QLatin1Char('/') + name;
-        if (isHiddenOrSystem(file))
+        if (entryKind(file) != EntryKind::File || isHiddenOrSystem(file))
             continue;
         if (QFile::remove(file))
             ++deleted;
@@ -302,11 +365,17 @@ int FileSystemDrives::deleteMatching(const QString &folder, const QString &patte
 
 bool FileSystemDrives::writeFile(const QString &path, const QByteArray &bytes)
 {
-    const QString real = resolveReachable(path);
-    if (real.isEmpty())
+    // The folder must be a real one of the drive, found with no link on the
+    // way. A link in the file's own place is refused too, rather than replaced
+    // by the rename: it counts as not there, so like deleteFile the write never
+    // takes its entry away, and on a file system that ignores case the given
+    // spelling could name a link stored in another case.
+    const Resolution resolved = reachableResolution(path);
+    if (resolved.real.isEmpty() || !resolved.parentIsFolder || resolved.lastIsLink)
         return false;
+    const QString &real = resolved.real;
     const QFileInfo info(real);
-    if (!QFileInfo(info.absolutePath()).isDir() || info.isDir())
+    if (info.isDir())
         return false;
     // The new content goes to a temporary file beside the target, which then
     // replaces it in one rename: the earlier file stays whole until the new one
@@ -333,11 +402,10 @@ bool FileSystemDrives::writeFile(const QString &path, const QByteArray &bytes)
 
 qint64 FileSystemDrives::fileSize(const QString &path)
 {
-    bool exists = false;
-    const QString real = resolveReachable(path, &exists);
-    if (real.isEmpty() || !exists)
+    const Resolution resolved = reachableResolution(path);
+    if (!resolved.allExist)
         return -1;
-    const QFileInfo info(real);
+    const QFileInfo info(resolved.real);
     return info.isFile() ? info.size() : -1;
 }
 
@@ -347,13 +415,20 @@ bool FileSystemDrives::flush(const QString &root)
     if (!entry || entry->mountPoint.isEmpty())
         return false;
 #ifdef __linux__
-    // The device was checked just before: were the unit to go in between, this
-    // would only flush the computer's own disk, which writes nothing of ours.
     const int folder = ::open(QFile::encodeName(entry->mountPoint).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return false;
-    const bool flushed = ::syncfs(folder) == 0;
+    // The unit may have gone between the device check and the open: the folder
+    // opened must still be on the device recorded for a removable drive, or the
+    // flush would report the computer's own disk as the unit.
+    const auto recorded = m_recordedDevices.constFind(entry->letter.toUpper());
+    bool onItsDevice = true;
+    if (recorded != m_recordedDevices.constEnd()) {
+        const std::optional<quint64> opened = openedFolderDevice(folder);
+        onItsDevice = opened && recorded.value() && *opened == *recorded.value();
+    }
+    const bool flushed = onItsDevice && ::syncfs(folder) == 0;
     ::close(folder);
     return flushed;
 #else

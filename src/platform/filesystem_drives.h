@@ -27,6 +27,11 @@ struct DriveEntry {
 // removable drive's mount point, and every operation on that drive is refused
 // once its mount point is gone or held by another device: the drive then reads
 // as no root, and nothing is ever created or written in the folder left behind.
+//
+// Nothing on a drive leads out of it: below the mount point, an entry that is
+// a symbolic link counts as not there, so nothing is read, written, created,
+// deleted, copied or listed through it. (The mount point itself may be reached
+// through a link.)
 class FileSystemDrives : public Drives {
 public:
     explicit FileSystemDrives(QList<DriveEntry> table = {});
@@ -46,14 +51,16 @@ public:
                        const QStringList &keep = {}) override;
     bool writeFile(const QString &path, const QByteArray &bytes) override;
     qint64 fileSize(const QString &path) override;
-    // One syncfs(2) of the file system that holds the drive's mount point.
+    // One syncfs(2) of the file system that holds the drive's mount point; for a
+    // removable drive, only once the opened folder shows the recorded device.
     bool flush(const QString &root) override;
 
     // The real path of a program path, each component matched without regard
     // to case; missing components keep the given spelling. storedLastName: the
     // last component takes its stored spelling even where the file system
     // would find it under another. Empty when the drive is not in the table or
-    // the path is not absolute.
+    // the path is not absolute. A symbolic link below the mount point counts as
+    // missing, and so does everything below it.
     QString resolve(const QString &windowsPath, bool *allExist = nullptr,
                     bool storedLastName = false) const;
 
@@ -66,16 +73,27 @@ protected:
     // when the mount point is gone or is not a folder.
     virtual std::optional<quint64> mountPointDevice(const DriveEntry &drive) const;
 
+    // The device that holds an opened folder (st_dev of its descriptor's
+    // status); none when it cannot be examined.
+    virtual std::optional<quint64> openedFolderDevice(int folder) const;
+
 private:
+    // Where a program path leads on its drive.
+    struct Resolution {
+        QString real;                // empty: not in the table, or the path leaves the drive
+        bool allExist = false;       // every component is there, none a link
+        bool parentIsFolder = false; // all but the last are there, none a link, the last of them a folder
+        bool lastIsLink = false;     // the last component names a link and nothing else
+    };
+    Resolution resolution(const QString &windowsPath, bool storedLastName) const;
+    // resolution() on a reachable drive; an empty one otherwise.
+    Resolution reachableResolution(const QString &windowsPath, bool storedLastName = false) const;
+
     const DriveEntry *entryFor(const QString &windowsPath) const;
     // The drive of a program path when operations may reach it: null when it is
     // not in the table, or it is a removable drive whose mount point no longer
     // shows the device recorded with the table.
     const DriveEntry *reachableEntryFor(const QString &windowsPath) const;
-    // resolve() on a reachable drive; empty otherwise.
-    QString resolveReachable(const QString &windowsPath, bool *allExist = nullptr,
-                             bool storedLastName = false) const;
-
     QMap<QChar, DriveEntry> m_table;
     // Removable drives only: the device of the mount point when the table was
     // read (none when it could not be examined then).
