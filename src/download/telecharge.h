@@ -126,8 +126,9 @@ public:
 
     void korv_gpi();
 
-    // Garmin: clears the installed files, then moves the staged files from
-    // "Garmin\" into "Garmin\poi\" and the pictures into "JPEG\".
+    // Garmin: moves the staged files from "Garmin\" into "Garmin\poi\" and
+    // the pictures into "JPEG\", then, once every one of them is in place,
+    // clears the product's other installed files.
     void deplacement_garmin();
 
     // Buttons; each is the only member of its array and ignores the index.
@@ -136,7 +137,8 @@ public:
     void Label9_Click(int index);
     void Label7_Click();
 
-    // Files of the current run that did not reach the unit.
+    // Files of the current run that did not reach the unit (every file of the
+    // run once the unit's flush failed).
     int missingFiles() const { return m_missingFiles; }
     void countMissing(int files = 1);
 
