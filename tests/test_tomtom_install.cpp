@@ -1012,15 +1012,8 @@ void TestTomTomInstall::serverNamesOfTheLastLook()
         run.window()->Label9(0)->click();
     }
 
-    QStringList files;
-    for (const QString &target : run.tp.server.targets()) {
-        if (target.startsWith("/data/"))
-            files << target;
-    }
-    QStringList expectedFiles;
-    for (const QString &file : allFiles())
-        expectedFiles << "/data/pw/" + file;
-    QCOMPARE(files, expectedFiles);
+    // Every file under the first "Installer"'s account folder.
+    QCOMPARE(run.fileRequests(), allFiles());
     QCOMPARE(run.tp.drives.tree('E'), unitTree("Truck_Europe", allFiles()));
     QCOMPARE(run.endMessage(), kSuccess);
     QVERIFY(!loads.contains(FormId::Identif));
