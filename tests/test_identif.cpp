@@ -322,8 +322,15 @@ void TestIdentif::signInRequest_data()
 
     QTest::newRow("plain") << "jean.dupont-2_~" << "Secret42" << "/listing.asp?login=jean.dupont-2_~&password=Secret42";
     QTest::newRow("ampersand and blank") << "a&b c" << "x" << "/listing.asp?login=a%26b%20c&password=x";
+    // Accents travel as the server's Windows-1252 bytes; only a value with a
+    // character outside that code page goes as UTF-8.
     QTest::newRow("query characters and accents") << "q?=/" << QString::fromUtf8("mé+#")
-                                                  << "/listing.asp?login=q%3F%3D%2F&password=m%C3%A9%2B%23";
+                                                  << "/listing.asp?login=q%3F%3D%2F&password=m%E9%2B%23";
+    QTest::newRow("accented login") << QString::fromUtf8("hélène") << QString::fromUtf8("françois")
+                                    << "/listing.asp?login=h%E9l%E8ne&password=fran%E7ois";
+    QTest::newRow("euro sign") << QString::fromUtf8("€") << "pw" << "/listing.asp?login=%80&password=pw";
+    QTest::newRow("outside Windows-1252") << QString::fromUtf8("Ződ") << QString::fromUtf8("é")
+                                          << "/listing.asp?login=Z%C5%91d&password=%E9";
     QTest::newRow("empty") << "" << "" << "/listing.asp?login=&password=";
 }
 
@@ -604,6 +611,14 @@ void TestIdentif::accountTextAsWritten_data()
                                                       << QByteArray("text/plain") << QStringLiteral("Société");
     QTest::newRow("server-written quotes") << QByteArray("oui10t&quot;Dupont&quot; &lt;b&gt;")
                                            << QByteArray("text/plain") << QStringLiteral("\"Dupont\" <b>");
+    // References to 128 .. 159 read as a browser reads them: the Windows-1252
+    // character of that byte; an unassigned byte keeps its control character.
+    QTest::newRow("reference to a Windows-1252 quote") << QByteArray("oui10tL&#146;H\xf4te")
+                                                       << QByteArray("text/plain") << QStringLiteral("L’Hôte");
+    QTest::newRow("hexadecimal reference to the euro") << QByteArray("oui10t5 &#x80;") << QByteArray("text/plain")
+                                                       << QStringLiteral("5 €");
+    QTest::newRow("reference to an unassigned byte") << QByteArray("oui10tA&#129;B") << QByteArray("text/plain")
+                                                     << QStringLiteral("A\u0081B");
     QTest::newRow("no known reference stays text") << QByteArray("oui10t&foo; &#; &#x110000; &amp &")
                                                    << QByteArray("text/plain")
                                                    << QStringLiteral("&foo; &#; &#x110000; &amp &");
@@ -650,6 +665,11 @@ void TestIdentif::versionOffer_data()
     QTest::newRow("&&") << "&&" << false << false << "amp;";
     QTest::newRow("<<") << "<<" << false << false << "t;";
     QTest::newRow("ou<>") << "ou<>" << false << false << ">";
+    // The version is the answer text's own characters 4 and 5, not the
+    // escapes' characters at markup places 25-26.
+    QTest::newRow("&&&&&") << "&&&&&" << false << false << "amp;&&&";
+    QTest::newRow("a&b09") << "a&b09" << false << false << "b09";
+    QTest::newRow("<<<11") << "<<<11" << true << false << "";
 }
 
 void TestIdentif::versionOffer()

@@ -5,6 +5,7 @@
 #include "common/type_disque.h"
 #include "common/vehicle_classes.h"
 #include "platform/drives.h"
+#include "platform/http_request.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -99,22 +100,50 @@ private slots:
         QCOMPARE(categoryFileName(CategoryIndex(category), StemCase::Capital, ".csv"), capital);
     }
 
+    void typedValuesArePercentEncoded_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("encoded");
+
+        QTest::newRow("unreserved characters unchanged") << "jean.dupont-2_~Z" << "jean.dupont-2_~Z";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("query and path characters") << "Jean & Fils?/=#+%" << "Jean%20%26%20Fils%3F%2F%3D%23%2B%25";
+        // The server's own code page: Windows-1252 bytes.
+        QTest::newRow("accents") << QString::fromUtf8("hélène") << "h%E9l%E8ne";
+        QTest::newRow("euro sign") << QString::fromUtf8("€") << "%80";
+        QTest::newRow("Windows-1252 punctuation") << QString::fromUtf8("l’œuvre…") << "l%92%9Cuvre%85";
+        QTest::newRow("upper half of Latin-1") << QString::fromUtf8("ÿ ß") << "%FF%20%DF";
+        // A character outside the code page: the whole value goes as UTF-8.
+        QTest::newRow("outside Windows-1252") << QString::fromUtf8("Ződé") << "Z%C5%91d%C3%A9";
+        QTest::newRow("a control the code page lacks") << QString::fromUtf8("a\u0080") << "a%C2%80";
+        QTest::newRow("beyond the basic plane") << QString::fromUtf8("é\U0001F69A") << "%C3%A9%F0%9F%9A%9A";
+    }
+
     void typedValuesArePercentEncoded()
     {
+        QFETCH(QString, value);
+        QFETCH(QString, encoded);
         const QString url = QStringLiteral("http://srv/");
+        QCOMPARE(urlComponent(value), encoded);
         QCOMPARE(pageUrl(url, QStringLiteral("listing.asp"),
-                         {{QStringLiteral("login"), QStringLiteral("Jean & Fils?")},
-                          {QStringLiteral("password"), QStringLiteral("a/b~c-d._")}}),
-                 QStringLiteral("http://srv/listing.asp?login=Jean%20%26%20Fils%3F&password=a%2Fb~c-d._"));
-        QCOMPARE(pageUrl(url, QStringLiteral("listing.asp"),
-                         {{QStringLiteral("login"), QString()}, {QStringLiteral("password"), QString()}}),
-                 QStringLiteral("http://srv/listing.asp?login=&password="));
+                         {{QStringLiteral("login"), value}, {QStringLiteral("password"), value}}),
+                 url + QStringLiteral("listing.asp?login=") + encoded + QStringLiteral("&password=") + encoded);
+        const QString fileUrl = accountFileUrl(url, AccountFolder::UnderData, value, QStringLiteral("Tarvel-Station.gpi"));
+        QCOMPARE(fileUrl, url + QStringLiteral("data/") + encoded + QStringLiteral("/Tarvel-Station.gpi"));
+        // The request line carries the same bytes.
+        const QByteArray wire = programRequest(fileUrl, 0).url().toEncoded();
+        QCOMPARE(QString::fromLatin1(wire), fileUrl);
+    }
+
+    void urlsWithoutTypedValues()
+    {
+        const QString url = QStringLiteral("http://srv/");
         QCOMPARE(pageUrl(url, QStringLiteral("listing-dossiers-tomtom.asp")),
                  QStringLiteral("http://srv/listing-dossiers-tomtom.asp"));
-        QCOMPARE(accountFileUrl(url, AccountFolder::UnderData, QStringLiteral("p/w"), QStringLiteral("Tarvel-Station.gpi")),
-                 QStringLiteral("http://srv/data/p%2Fw/Tarvel-Station.gpi"));
         QCOMPARE(accountFileUrl(url, AccountFolder::AtRoot, QString(), QStringLiteral("Tarvel-Charge.csv")),
                  QStringLiteral("http://srv//Tarvel-Charge.csv"));
+        QCOMPARE(accountFileUrl(url, AccountFolder::AtRoot, QStringLiteral("p/w"), QStringLiteral("Tarvel-Charge.csv")),
+                 QStringLiteral("http://srv/p%2Fw/Tarvel-Charge.csv"));
     }
 
     void driveTypeWords()

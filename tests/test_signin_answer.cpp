@@ -59,8 +59,12 @@ void TestSignInAnswer::fields_data()
     QTest::newRow("four characters with escapes: no version") << "ou<>" << S::Other << "" << ";" << ">";
     QTest::newRow("references the server wrote count as their characters")
         << "&amp;&amp;" << S::Other << "" << "&" << "amp;";
-    QTest::newRow("five characters with escapes: a version at the markup places")
-        << "oui<>" << S::Oui << "&l" << "t" << ";>";
+    // The version is the text's own characters 4 and 5, the markup's escapes
+    // decoded.
+    QTest::newRow("five characters with escapes: the text's version") << "oui<>" << S::Oui << "<>" << "t" << ";>";
+    QTest::newRow("five ampersands") << "&&&&&" << S::Other << "&&" << "&" << "amp;&&&";
+    QTest::newRow("an ampersand before the version") << "a&b09" << S::Other << "09" << ";" << "b09";
+    QTest::newRow("escapes before the version") << "<<<11" << S::Other << "11" << "l" << "t;<11";
     QTest::newRow("numeric references render as their characters") << "oui&#49;&#49;tX" << S::Oui << "11" << "t" << "X";
     // The markup escapes "&", "<" and ">"; the account text reads as sent.
     QTest::newRow("escaped characters read as sent")
@@ -152,6 +156,13 @@ void TestSignInAnswer::characterEntities_data()
                                              << "&#; &#x; &#0; &#xD800; &#x110000; &#12a; &# 1;";
     QTest::newRow("semicolon out of reach") << "&#0000000065; &amp" << "&#0000000065; &amp";
     QTest::newRow("at both ends") << "&gt;x&lt;" << ">x<";
+    // As browsers read them: 128 .. 159 are the Windows-1252 characters of
+    // those bytes; the five bytes the code page leaves unassigned stay controls.
+    QTest::newRow("references to Windows-1252 bytes") << "L&#146;H&ocirc;te &#x80; &#150;&#156;"
+                                                      << QStringLiteral("L’H&ocirc;te € –œ");
+    QTest::newRow("unassigned bytes") << "&#129;&#x8D;&#143;&#144;&#157;"
+                                      << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+    QTest::newRow("around the range") << "&#127;&#160;&#x7F;&#xA0;" << QStringLiteral("\u007F\u00A0\u007F\u00A0");
 }
 
 void TestSignInAnswer::characterEntities()

@@ -1,12 +1,13 @@
 #include "common/server_urls.h"
 
-#include <QUrl>
+#include "platform/windows_1252.h"
 
 namespace tarvel {
 
 QString urlComponent(const QString &typed)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(typed));
+    const std::optional<QByteArray> serverBytes = toWindows1252(typed);
+    return QString::fromLatin1((serverBytes ? *serverBytes : typed.toUtf8()).toPercentEncoding());
 }
 
 QString pageUrl(const QString &urlServeur, const QString &page, const QueryKeys &keys)

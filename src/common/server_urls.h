@@ -7,7 +7,10 @@
 namespace tarvel {
 
 // A value typed by the user, made safe for a URL: letters, digits and "-._~"
-// travel unchanged, everything else percent-encoded (UTF-8).
+// travel unchanged, everything else percent-encoded. The bytes encoded are the
+// value's Windows-1252 bytes, the data server's own code page ("é" %E9, "€"
+// %80); only a value holding a character outside that code page is encoded
+// from UTF-8.
 QString urlComponent(const QString &typed);
 
 // url_serveur + page + "?key=value&key=value", keys in the order given, each

@@ -1,5 +1,7 @@
 #include "platform/character_entities.h"
 
+#include "platform/windows_1252.h"
+
 #include <optional>
 
 namespace tarvel {
@@ -54,8 +56,14 @@ std::optional<QString> entityText(const QString &name)
         if (name == QLatin1String(entity.name))
             return QString(QChar(entity.character));
     }
-    if (const std::optional<char32_t> code = referencedCode(name))
+    if (const std::optional<char32_t> code = referencedCode(name)) {
+        // Browsers read a reference to 128 .. 159 as the Windows-1252
+        // character of that byte: a server encoder on such a machine writes
+        // "’" as "&#146;".
+        if (*code >= 0x80 && *code <= 0x9F)
+            return QString(windows1252Character(uchar(*code)));
         return QString::fromUcs4(&*code, 1);
+    }
     return std::nullopt;
 }
 

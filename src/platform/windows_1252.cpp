@@ -12,17 +12,50 @@ constexpr char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+bool isHighControlByte(char16_t code)
+{
+    return code >= 0x80 && code <= 0x9F;
+}
+
+// The byte of one character; nothing when the code page has none for it.
+std::optional<char> windows1252Byte(char16_t character)
+{
+    if (character < 0x100 && (!isHighControlByte(character) || kHighControls[character - 0x80] == character))
+        return char(character);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == character)
+            return char(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+QChar windows1252Character(uchar byte)
+{
+    return isHighControlByte(byte) ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
+}
 
 QString fromWindows1252(const QByteArray &bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        *out++ = code >= 0x80 && code <= 0x9F ? QChar(kHighControls[code - 0x80]) : QChar(code);
-    }
+    for (const char byte : bytes)
+        *out++ = windows1252Character(uchar(byte));
     return text;
+}
+
+std::optional<QByteArray> toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar character : text) {
+        const std::optional<char> byte = windows1252Byte(character.unicode());
+        if (!byte)
+            return std::nullopt;
+        bytes += *byte;
+    }
+    return bytes;
 }
 
 } // namespace tarvel

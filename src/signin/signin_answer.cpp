@@ -18,15 +18,15 @@ QString markupField(const QString &markup, int first, int length)
     return markup.mid(first - 1, length);
 }
 
-// The length of the answer text itself: the markup between the head and the
-// tail, its character references decoded, so that an escaped "&", "<" or ">"
-// counts as the one character it is.
-qsizetype answerTextLength(const QString &markup)
+// The answer text itself: the markup between the head and the tail, its
+// character references decoded, so that an escaped "&", "<" or ">" is the one
+// character it stands for.
+QString answerText(const QString &markup)
 {
     const qsizetype between = markup.size() - kBareTextHeadLength - kBareTextTailLength;
     if (between <= 0)
-        return 0;
-    return decodeCharacterEntities(markup.mid(kBareTextHeadLength, between)).size();
+        return QString();
+    return decodeCharacterEntities(markup.mid(kBareTextHeadLength, between));
 }
 
 } // namespace
@@ -39,8 +39,11 @@ SignInAnswer readSignInAnswer(const QString &markup)
     else if (markupField(markup, 22, 4) == QLatin1String("echu"))
         answer.status = SignInAnswer::Status::Echu;
 
-    if (answerTextLength(markup) >= 5 && answer.status != SignInAnswer::Status::Echu)
-        answer.version = markupField(markup, 25, 2);
+    // Characters 4 and 5 of the text, which are markup 25-26 wherever no
+    // escaped character comes before or in them.
+    const QString text = answerText(markup);
+    if (text.size() >= 5 && answer.status != SignInAnswer::Status::Echu)
+        answer.version = text.mid(3, 2);
     const QString step = markupField(markup, 27, 1);
     if (!step.isEmpty())
         answer.vehicleStep = step.at(0);

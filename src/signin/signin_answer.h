@@ -14,11 +14,11 @@ struct SignInAnswer {
         Other,  // a refusal once a sign-in was sent, else nothing
     };
     Status status = Status::Other;
-    // Characters 25-26: the latest version of the program. Only an answer text
-    // of at least 5 characters that is not an expiry carries one; otherwise
-    // empty, as these places would fall in the tail or in the word "echu". The
-    // length is the text's own, not its markup's: "&&" rendered "&amp;&amp;"
-    // is two characters.
+    // Characters 4 and 5 of the answer text: the latest version of the
+    // program. Only an answer text of at least 5 characters that is not an
+    // expiry carries one; otherwise empty, as these places would fall in the
+    // tail or in the word "echu". The text is the answer's own, not its
+    // markup's: "&&&&&" rendered "&amp;&amp;&amp;&amp;&amp;" carries "&&".
     QString version;
     QChar vehicleStep;     // character 27: 'g' asks for the vehicle's size (null when absent)
     // Cut from character 28, markup length less 34 characters, then its
