@@ -252,6 +252,13 @@ public:
     {
         return timed("fileSize", [&] { return m_inner.fileSize(path); });
     }
+    void openForFlush(const QString &root) override
+    {
+        timed("openForFlush", [&] {
+            m_inner.openForFlush(root);
+            return true;
+        });
+    }
     bool flush(const QString &root) override { return timed("flush", [&] { return m_inner.flush(root); }); }
 
 private:

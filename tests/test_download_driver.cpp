@@ -281,6 +281,8 @@ private slots:
     void endScreen();
     void failedFlush_data();
     void failedFlush();
+    void unitHeldOpenOnlyDuringTheRun_data();
+    void unitHeldOpenOnlyDuringTheRun();
     void missingCountStartsAgainEachRun();
     void noUnitScreenAndTelecharger();
     void quitEndsTheProgram_data();
@@ -692,7 +694,10 @@ void TestDownloadDriver::endScreen()
     if (served)
         road.serveEverything();
     if (countedByTest)
-        road.when([](const Look &) { return true; }, [&] { road.window().countMissing(countedByTest); });
+        road.when([](const Look &) { return true; }, [&] {
+            for (int i = 0; i < countedByTest; ++i)
+                road.window().countFile(false);
+        });
     road.run();
     Telecharge &t = road.window();
 
@@ -705,29 +710,49 @@ void TestDownloadDriver::endScreen()
     QCOMPARE(road.platform.drives.flushes(), QStringList{QStringLiteral("E:\\")});
 }
 
+// Why the flush of a run fails.
+enum class FlushFault {
+    Refused,         // the flush itself reports an error
+    ErrorToldBefore, // a write-back error after the first write, told to another program's sync first
+};
+Q_DECLARE_METATYPE(FlushFault)
+
 void TestDownloadDriver::failedFlush_data()
 {
     QTest::addColumn<Unit>("unit");
     QTest::addColumn<bool>("ancien");
     QTest::addColumn<int>("files");    // files of the run
     QTest::addColumn<bool>("stopped"); // a stop asked for at the first pass
+    QTest::addColumn<FlushFault>("fault");
 
-    QTest::newRow("Garmin") << Unit::Garmin << false << 12 << false;
-    QTest::newRow("Garmin older model") << Unit::Garmin << true << 43 << false;
-    QTest::newRow("TomTom") << Unit::TomTom << false << 116 << false;
-    QTest::newRow("Mio/Navman") << Unit::MioNavman << false << 18 << false;
-    QTest::newRow("Mio/Navman, stopped") << Unit::MioNavman << false << 18 << true;
+    const FlushFault refused = FlushFault::Refused;
+    const FlushFault toldBefore = FlushFault::ErrorToldBefore;
+    QTest::newRow("Garmin") << Unit::Garmin << false << 12 << false << refused;
+    QTest::newRow("Garmin older model") << Unit::Garmin << true << 43 << false << refused;
+    QTest::newRow("TomTom") << Unit::TomTom << false << 116 << false << refused;
+    QTest::newRow("Mio/Navman") << Unit::MioNavman << false << 18 << false << refused;
+    QTest::newRow("Mio/Navman, stopped") << Unit::MioNavman << false << 18 << true << refused;
+    QTest::newRow("Garmin, write-back error told to another program")
+        << Unit::Garmin << false << 12 << false << toldBefore;
+    QTest::newRow("TomTom, write-back error told to another program")
+        << Unit::TomTom << false << 116 << false << toldBefore;
+    QTest::newRow("Mio/Navman, write-back error told to another program")
+        << Unit::MioNavman << false << 18 << false << toldBefore;
 }
 
 // A flush that fails leaves no file of the run known to be on the unit: the
 // end screen counts every one of them missing, as a run that found none of
-// them on the server does. A stop still reads as a stop.
+// them on the server does. A stop still reads as a stop. A write-back error
+// on the unit during the run fails the flush even when another program's
+// sync of the unit was told of it first (the folder flushed was open since
+// the run found the unit).
 void TestDownloadDriver::failedFlush()
 {
     QFETCH(Unit, unit);
     QFETCH(bool, ancien);
     QFETCH(int, files);
     QFETCH(bool, stopped);
+    QFETCH(FlushFault, fault);
 
     Road nothingServed(unit, ancien);
     nothingServed.run();
@@ -735,15 +760,92 @@ void TestDownloadDriver::failedFlush()
 
     Road road(unit, ancien);
     road.serveEverything();
-    road.platform.drives.failFlushes();
+    FolderDrives &drives = road.platform.drives;
+    bool errorReported = false;
+    bool otherToldOfIt = false;
+    switch (fault) {
+    case FlushFault::Refused:
+        drives.failFlushes();
+        break;
+    case FlushFault::ErrorToldBefore:
+        road.eachPass = [&] {
+            if (errorReported || drives.writes().isEmpty())
+                return;
+            drives.reportWriteBackError(QLatin1Char('E'));
+            errorReported = true;
+            otherToldOfIt = !drives.syncByAnotherProgram(QLatin1Char('E'));
+        };
+        break;
+    }
     if (stopped)
         road.when([](const Look &) { return true; }, [&road] { road.clickQuit(); });
     road.run();
     Telecharge &t = road.window();
 
+    QCOMPARE(otherToldOfIt, fault == FlushFault::ErrorToldBefore);
     checkEndScreen(t, stopped ? kInterrompu : incomplete(files));
-    QCOMPARE(road.platform.drives.flushes(), QStringList{QStringLiteral("E:\\")});
+    QCOMPARE(drives.opens(), QStringList{QStringLiteral("E:\\")});
+    QCOMPARE(drives.flushes(), QStringList{QStringLiteral("E:\\")});
     QCOMPARE(road.reports(), QStringList{road.expectedReport()});
+}
+
+// How a run ends.
+enum class RunEnd { Finished, Stopped, FlushFailed, NoUnit };
+Q_DECLARE_METATYPE(RunEnd)
+
+void TestDownloadDriver::unitHeldOpenOnlyDuringTheRun_data()
+{
+    QTest::addColumn<Unit>("unit");
+    QTest::addColumn<RunEnd>("end");
+    QTest::newRow("Garmin, finished") << Unit::Garmin << RunEnd::Finished;
+    QTest::newRow("Mio/Navman, finished") << Unit::MioNavman << RunEnd::Finished;
+    QTest::newRow("TomTom, stopped after a write") << Unit::TomTom << RunEnd::Stopped;
+    QTest::newRow("Garmin, flush failed") << Unit::Garmin << RunEnd::FlushFailed;
+    QTest::newRow("no unit on the drive") << Unit::None << RunEnd::NoUnit;
+}
+
+// The run opens the unit's folder for its flush once it has found the unit,
+// before its first write, and holds nothing on the unit once it has ended:
+// the unit can be ejected between runs.
+void TestDownloadDriver::unitHeldOpenOnlyDuringTheRun()
+{
+    QFETCH(Unit, unit);
+    QFETCH(RunEnd, end);
+
+    Road road(unit);
+    road.serveEverything();
+    FolderDrives &drives = road.platform.drives;
+    if (unit == Unit::None)
+        drives.addDrive(QLatin1Char('E'));   // a removable drive that holds no unit's marker
+    if (end == RunEnd::FlushFailed)
+        drives.failFlushes();
+    if (end == RunEnd::Stopped)   // once the run has written a file
+        road.when([&drives](const Look &) { return !drives.writes().isEmpty(); },
+                  [&road] { road.clickQuit(); });
+    QList<int> heldDuringTheRun;   // descriptors on the unit, at each pass before the tail
+    int writesAtFirstPass = -1;
+    road.eachPass = [&] {
+        if (road.window().etat_telechargement == QLatin1String("ok"))
+            return;
+        heldDuringTheRun << drives.descriptorsOnDrive(QLatin1Char('E'));
+        if (writesAtFirstPass < 0)
+            writesAtFirstPass = drives.writes().size();
+    };
+    road.run();
+
+    QCOMPARE(drives.descriptorsOnDrive(QLatin1Char('E')), 0);
+    if (end == RunEnd::NoUnit) {
+        QCOMPARE(drives.opens(), QStringList());
+        QCOMPARE(drives.flushes(), QStringList());
+        QCOMPARE(heldDuringTheRun, QList<int>());
+        return;
+    }
+    QVERIFY(!heldDuringTheRun.isEmpty());
+    QCOMPARE(heldDuringTheRun, QList<int>(heldDuringTheRun.size(), 1));
+    QCOMPARE(writesAtFirstPass, 0);   // open already, before the run's first write
+    QVERIFY(!drives.writes().isEmpty());
+    QCOMPARE(drives.opens(), QStringList{QStringLiteral("E:\\")});
+    QCOMPARE(drives.flushes(), QStringList{QStringLiteral("E:\\")});
 }
 
 void TestDownloadDriver::missingCountStartsAgainEachRun()
@@ -751,7 +853,8 @@ void TestDownloadDriver::missingCountStartsAgainEachRun()
     Road road(Unit::None);
     road.serveEverything();
     road.run();
-    road.window().countMissing(4);
+    for (int i = 0; i < 4; ++i)
+        road.window().countFile(false);
     road.putUnit(Unit::MioNavman);
     road.rerun();
     QCOMPARE(road.window().missingFiles(), 0);

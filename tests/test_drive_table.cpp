@@ -261,6 +261,7 @@ void TestDriveTable::machineTable()
     // device was recorded as its mount point shows it.
     for (const DriveEntry &entry : table)
         QCOMPARE(drives.driveType(QString(entry.letter) + QStringLiteral(":\\")), entry.typeCode);
+    drives.openForFlush(QStringLiteral("C:\\"));
     QVERIFY(drives.flush(QStringLiteral("C:\\")));
 }
 

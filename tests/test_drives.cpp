@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 using namespace tarvel;
+using tarvel::test::descriptorsAt;
 
 namespace {
 
@@ -128,8 +129,41 @@ enum class Gone {
 // test compares it.
 using Operation = std::function<QVariant(Drives &, const QString &drive)>;
 
+// The real drive layer, with its path resolution open to the tests.
+class ResolvingDrives : public FileSystemDrives {
+public:
+    using FileSystemDrives::FileSystemDrives;
+    using FileSystemDrives::resolve;
+};
+
 // How an opened folder's device reads against the one its drive recorded.
 enum class OpenedOn { RecordedDevice, OtherDevice, NoDevice };
+
+// Opens the drive of a root for its flush, then flushes it.
+bool openAndFlush(Drives &drives, const QString &root)
+{
+    drives.openForFlush(root);
+    return drives.flush(root);
+}
+
+// What befalls a drive between its open for a flush and the flush.
+enum class FlushFault { None, WriteBackError, DeviceChanged, Refused };
+
+// Steps on the drives of a write-back error test.
+enum class Step {
+    Open,        // E: opened for its flush
+    Error,       // a write-back error on E:'s file system
+    ErrorOnF,    // one on F:'s
+    OtherSync,   // another program syncs E:'s file system, and is told of an error
+    OtherSyncOk, // the same, and is told of none
+};
+
+// What becomes of a drive's mount point after its folder was opened.
+enum class MountPoint {
+    Kept,
+    Replaced,        // another folder in its place, on the same device
+    OnAnotherDevice, // it leads onto another file system
+};
 
 // The real drive layer, with the device of the folders it opens for a flush
 // read as chosen; it notes the inode of every folder it is asked about.
@@ -167,6 +201,9 @@ private:
 
 Q_DECLARE_METATYPE(Gone)
 Q_DECLARE_METATYPE(OpenedOn)
+Q_DECLARE_METATYPE(MountPoint)
+Q_DECLARE_METATYPE(FlushFault)
+Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Operation)
 
 class TestDrives : public QObject {
@@ -195,6 +232,11 @@ private slots:
     void fileSize_data();
     void fileSize();
     void flush();
+    void flushNeedsItsOwnOpen();
+    void flushClosesItsFolder_data();
+    void flushClosesItsFolder();
+    void writeBackErrorSinceTheOpenFailsTheFlush_data();
+    void writeBackErrorSinceTheOpenFailsTheFlush();
     void flushChecksTheOpenedFolder_data();
     void flushChecksTheOpenedFolder();
     void refusedOnceTheUnitIsGone_data();
@@ -211,7 +253,7 @@ private:
     QString outside() const { return m_dir->filePath(QStringLiteral("outside")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FileSystemDrives> m_drives;
+    std::unique_ptr<ResolvingDrives> m_drives;
 };
 
 void TestDrives::init()
@@ -220,7 +262,7 @@ void TestDrives::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir().mkpath(unit()));
     QVERIFY(QDir().mkpath(disk()));
-    m_drives = std::make_unique<FileSystemDrives>(QList<DriveEntry>{
+    m_drives = std::make_unique<ResolvingDrives>(QList<DriveEntry>{
         {QLatin1Char('C'), kDriveFixed, disk(), QStringLiteral("ext4")},
         {QLatin1Char('e'), kDriveRemovable, unit(), QStringLiteral("vfat")},
     });
@@ -473,46 +515,196 @@ void TestDrives::flush()
     test::FolderDrives drives;
     drives.addDrive(QLatin1Char('E'));
     drives.addDrive(QLatin1Char('F'));
-    QVERIFY(drives.flush(QStringLiteral("E:\\")));
-    QVERIFY(!drives.flush(QStringLiteral("H:\\"))); // not in the table
+    QVERIFY(openAndFlush(drives, QStringLiteral("E:\\")));
+    QVERIFY(!openAndFlush(drives, QStringLiteral("H:\\"))); // not in the table
     drives.changeDevice(QLatin1Char('f'));
-    QVERIFY(!drives.flush(QStringLiteral("F:\\")));
-    QVERIFY(drives.flush(QStringLiteral("e:\\")));
-    QCOMPARE(drives.flushes(), (QStringList{QStringLiteral("E:\\"), QStringLiteral("H:\\"),
-                                            QStringLiteral("F:\\"), QStringLiteral("e:\\")}));
+    QVERIFY(!openAndFlush(drives, QStringLiteral("F:\\")));
+    QVERIFY(openAndFlush(drives, QStringLiteral("e:\\")));
+    const QStringList roots{QStringLiteral("E:\\"), QStringLiteral("H:\\"), QStringLiteral("F:\\"),
+                            QStringLiteral("e:\\")};
+    QCOMPARE(drives.opens(), roots);
+    QCOMPARE(drives.flushes(), roots);
     drives.clearRecords();
+    QCOMPARE(drives.opens(), QStringList());
     QCOMPARE(drives.flushes(), QStringList());
 
     FileSystemDrives noMountPoint({{QLatin1Char('D'), kDriveFixed, QString(), QStringLiteral("ext4")}});
-    QVERIFY(!noMountPoint.flush(QStringLiteral("D:\\")));
+    QVERIFY(!openAndFlush(noMountPoint, QStringLiteral("D:\\")));
+}
+
+void TestDrives::flushNeedsItsOwnOpen()
+{
+    test::FolderDrives drives;
+    drives.addDrive(QLatin1Char('E'));
+    drives.addDrive(QLatin1Char('F'));
+    // Never opened: no flush, and nothing left open by the try.
+    QVERIFY(!drives.flush(QStringLiteral("E:\\")));
+    QCOMPARE(drives.descriptorsOnDrive(QLatin1Char('E')), 0);
+
+    // One folder a drive: a second open closes the first.
+    drives.openForFlush(QStringLiteral("E:\\"));
+    drives.openForFlush(QStringLiteral("e:\\"));
+    QCOMPARE(drives.descriptorsOnDrive(QLatin1Char('E')), 1);
+    // F: was not opened, and E:'s folder is not F:'s.
+    QVERIFY(!drives.flush(QStringLiteral("F:\\")));
+    QCOMPARE(drives.descriptorsOnDrive(QLatin1Char('E')), 1);
+    QVERIFY(drives.flush(QStringLiteral("E:\\")));
+    QCOMPARE(drives.descriptorsOnDrive(QLatin1Char('E')), 0);
+    // The flush used up the open.
+    QVERIFY(!drives.flush(QStringLiteral("E:\\")));
+
+    // What no flush closed, the drives close as they go.
+    {
+        FileSystemDrives unflushed({{QLatin1Char('E'), kDriveRemovable, unit(), QStringLiteral("vfat")},
+                                    {QLatin1Char('C'), kDriveFixed, disk(), QStringLiteral("ext4")}});
+        unflushed.openForFlush(QStringLiteral("E:\\"));
+        unflushed.openForFlush(QStringLiteral("C:\\"));
+        QCOMPARE(descriptorsAt(unit()) + descriptorsAt(disk()), 2);
+    }
+    QCOMPARE(descriptorsAt(unit()) + descriptorsAt(disk()), 0);
+}
+
+void TestDrives::flushClosesItsFolder_data()
+{
+    QTest::addColumn<FlushFault>("fault"); // what befalls E: between the open and the flush
+    QTest::addColumn<bool>("flushed");
+    QTest::newRow("none") << FlushFault::None << true;
+    QTest::newRow("write-back error") << FlushFault::WriteBackError << false;
+    QTest::newRow("device changed") << FlushFault::DeviceChanged << false;
+    QTest::newRow("flush refused") << FlushFault::Refused << false;
+}
+
+void TestDrives::flushClosesItsFolder()
+{
+    QFETCH(FlushFault, fault);
+    QFETCH(bool, flushed);
+    test::FolderDrives drives;
+    drives.addDrive(QLatin1Char('E'));
+    QCOMPARE(drives.descriptorsOnDrive(QLatin1Char('E')), 0);
+    drives.openForFlush(QStringLiteral("E:\\"));
+    QCOMPARE(drives.descriptorsOnDrive(QLatin1Char('E')), 1);
+    switch (fault) {
+    case FlushFault::None: break;
+    case FlushFault::WriteBackError: drives.reportWriteBackError(QLatin1Char('E')); break;
+    case FlushFault::DeviceChanged: drives.changeDevice(QLatin1Char('E')); break;
+    case FlushFault::Refused: drives.failFlushes(); break;
+    }
+    QCOMPARE(drives.flush(QStringLiteral("E:\\")), flushed);
+    QCOMPARE(drives.descriptorsOnDrive(QLatin1Char('E')), 0);
+    QCOMPARE(drives.opens(), QStringList{QStringLiteral("E:\\")});
+    QCOMPARE(drives.flushes(), QStringList{QStringLiteral("E:\\")});
+}
+
+void TestDrives::writeBackErrorSinceTheOpenFailsTheFlush_data()
+{
+    QTest::addColumn<QList<Step>>("steps"); // then the flush of E:
+    QTest::addColumn<bool>("flushed");
+    using S = Step;
+    QTest::newRow("no error") << QList<Step>{S::Open} << true;
+    QTest::newRow("no error, another program syncs") << QList<Step>{S::Open, S::OtherSyncOk} << true;
+    QTest::newRow("error after the open") << QList<Step>{S::Open, S::Error} << false;
+    // The fault of a folder opened only at the flush: the other program's sync
+    // collects the error, and a file opened after that is never told of it.
+    QTest::newRow("error after the open, another program told first")
+        << QList<Step>{S::Open, S::Error, S::OtherSync} << false;
+    QTest::newRow("error before the open, another program told")
+        << QList<Step>{S::Error, S::OtherSync, S::Open} << true;
+    QTest::newRow("error before the open, another program told, then one more")
+        << QList<Step>{S::Error, S::OtherSync, S::Open, S::Error, S::OtherSync} << false;
+    // The system tells an error no sync was told of to files opened later too.
+    QTest::newRow("error before the open, told to no one") << QList<Step>{S::Error, S::Open} << false;
+    QTest::newRow("error on another drive") << QList<Step>{S::Open, S::ErrorOnF} << true;
+}
+
+void TestDrives::writeBackErrorSinceTheOpenFailsTheFlush()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(bool, flushed);
+    test::FolderDrives drives;
+    drives.addDrive(QLatin1Char('E'));
+    drives.addDrive(QLatin1Char('F'));
+    for (const Step step : std::as_const(steps)) {
+        switch (step) {
+        case Step::Open: drives.openForFlush(QStringLiteral("E:\\")); break;
+        case Step::Error: drives.reportWriteBackError(QLatin1Char('E')); break;
+        case Step::ErrorOnF: drives.reportWriteBackError(QLatin1Char('F')); break;
+        case Step::OtherSync: QVERIFY(!drives.syncByAnotherProgram(QLatin1Char('E'))); break;
+        case Step::OtherSyncOk: QVERIFY(drives.syncByAnotherProgram(QLatin1Char('E'))); break;
+        }
+    }
+    QCOMPARE(drives.flush(QStringLiteral("E:\\")), flushed);
+    // Each file is told of an error once: another program's sync after ours
+    // finds nothing new, and neither does a later flush of ours.
+    QVERIFY(drives.syncByAnotherProgram(QLatin1Char('E')));
+    QVERIFY(openAndFlush(drives, QStringLiteral("E:\\")));
+    // F:'s error is F:'s: its file system tells it to the next file opened.
+    QCOMPARE(openAndFlush(drives, QStringLiteral("F:\\")), !steps.contains(Step::ErrorOnF));
 }
 
 void TestDrives::flushChecksTheOpenedFolder_data()
 {
     QTest::addColumn<int>("typeCode");
     QTest::addColumn<OpenedOn>("opened");
+    QTest::addColumn<MountPoint>("afterOpen"); // what became of the mount point before the flush
     QTest::addColumn<bool>("flushed");
     QTest::addColumn<bool>("examined"); // the opened folder's device was looked at
-    QTest::newRow("removable, on its device") << int(kDriveRemovable) << OpenedOn::RecordedDevice << true << true;
-    QTest::newRow("removable, on another device") << int(kDriveRemovable) << OpenedOn::OtherDevice << false << true;
-    QTest::newRow("removable, device unknown") << int(kDriveRemovable) << OpenedOn::NoDevice << false << true;
-    QTest::newRow("fixed, nothing recorded") << int(kDriveFixed) << OpenedOn::OtherDevice << true << false;
+    const int removable = kDriveRemovable;
+    const int fixed = kDriveFixed;
+    QTest::newRow("removable, on its device")
+        << removable << OpenedOn::RecordedDevice << MountPoint::Kept << true << true;
+    QTest::newRow("removable, on another device")
+        << removable << OpenedOn::OtherDevice << MountPoint::Kept << false << true;
+    QTest::newRow("removable, device unknown")
+        << removable << OpenedOn::NoDevice << MountPoint::Kept << false << true;
+    QTest::newRow("fixed, nothing recorded")
+        << fixed << OpenedOn::OtherDevice << MountPoint::Kept << true << false;
+    // The folder examined and flushed is the one opened before: a new folder in
+    // its place on the same device is not looked at.
+    QTest::newRow("removable, mount point folder replaced after the open")
+        << removable << OpenedOn::RecordedDevice << MountPoint::Replaced << true << true;
+    QTest::newRow("removable, mount point on another device after the open")
+        << removable << OpenedOn::RecordedDevice << MountPoint::OnAnotherDevice << false << false;
+    QTest::newRow("fixed, mount point on another device after the open")
+        << fixed << OpenedOn::RecordedDevice << MountPoint::OnAnotherDevice << true << false;
 }
 
 void TestDrives::flushChecksTheOpenedFolder()
 {
     QFETCH(int, typeCode);
     QFETCH(OpenedOn, opened);
+    QFETCH(MountPoint, afterOpen);
     QFETCH(bool, flushed);
     QFETCH(bool, examined);
-    // The mount point still shows its device, so only the opened folder's
-    // device can refuse the flush.
+    std::unique_ptr<QTemporaryDir> other;
+    if (afterOpen == MountPoint::OnAnotherDevice) {
+        other = folderOnAnotherDevice(m_dir->path());
+        if (!other)
+            QSKIP("no writable folder on another file system");
+    }
+    // Unless it is moved, the mount point still shows its device, so only the
+    // opened folder's device can refuse the flush.
     OpenedDeviceDrives drives({{QLatin1Char('E'), typeCode, unit(), QStringLiteral("vfat")}}, opened);
     QCOMPARE(drives.driveType(QStringLiteral("E:\\")), typeCode);
-    QCOMPARE(drives.flush(QStringLiteral("E:\\")), flushed);
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(unit()).constData(), &status), 0);
-    QCOMPARE(drives.examinedInodes(), examined ? QList<quint64>{quint64(status.st_ino)} : QList<quint64>());
+    const quint64 openedInode = status.st_ino;
+    drives.openForFlush(QStringLiteral("E:\\"));
+    QCOMPARE(descriptorsAt(unit()), 1);
+    switch (afterOpen) {
+    case MountPoint::Kept:
+        break;
+    case MountPoint::Replaced:
+        QVERIFY(QDir().rename(unit(), unit() + QStringLiteral("-before")));
+        QVERIFY(QDir().mkpath(unit()));
+        break;
+    case MountPoint::OnAnotherDevice:
+        QVERIFY(QDir().rename(unit(), unit() + QStringLiteral("-before")));
+        QVERIFY(QFile::link(other->path(), unit()));
+        break;
+    }
+    QCOMPARE(drives.flush(QStringLiteral("E:\\")), flushed);
+    QCOMPARE(drives.examinedInodes(), examined ? QList<quint64>{openedInode} : QList<quint64>());
+    QCOMPARE(descriptorsAt(unit() + QStringLiteral("-before")) + descriptorsAt(unit()), 0);
 }
 
 void TestDrives::refusedOnceTheUnitIsGone_data()
@@ -580,8 +772,9 @@ void TestDrives::refusedOnceTheUnitIsGone_data()
          true, false},
         {"fileSize", [at](Drives &d, const QString &x) { return QVariant(d.fileSize(at(x, "\\Garmin\\Tarvel.gpi"))); },
          qint64(3), qint64(-1)},
-        {"flush", [](Drives &d, const QString &x) { return QVariant(d.flush(x + QStringLiteral("\\"))); }, true,
-         false},
+        {"flush",
+         [](Drives &d, const QString &x) { return QVariant(openAndFlush(d, x + QStringLiteral("\\"))); },
+         true, false},
     };
     const QList<std::pair<const char *, Gone>> ways{{"device changed (double)", Gone::DeviceChanged},
                                                     {"mount point on another device", Gone::OtherDevice},
@@ -846,7 +1039,7 @@ void TestDrives::mountPointGivenThroughALink()
     QCOMPARE(drives.fileSize(QStringLiteral("E:\\Garmin\\POI\\Tarvel.gpi")), qint64(7));
     QCOMPARE(contents(unit() + QStringLiteral("/Garmin/POI/Tarvel.gpi")), QByteArray("written"));
     QVERIFY(QFileInfo(unit() + QStringLiteral("/Garmin/New")).isDir());
-    QVERIFY(drives.flush(QStringLiteral("E:\\")));
+    QVERIFY(openAndFlush(drives, QStringLiteral("E:\\")));
 }
 
 void TestDrives::realEntryFoundBesideALinkOfAnotherCase()

@@ -10,9 +10,9 @@ class Transfer;
 
 // What an installer routine sees of the download: the server, the account
 // folder, the unit, the per-category status line, and the count of the run's
-// files and of those that did not reach the unit. The account folder and the server's map-folder
-// names are what the run took from the sign-in side; the other getters read
-// the windows' state at the moment they are called.
+// files and of those that did not reach the unit. The account folder and the
+// server's map-folder names are what the run took from the sign-in side; the
+// other getters read the windows' state at the moment they are called.
 class InstallSession {
 public:
     virtual ~InstallSession() = default;

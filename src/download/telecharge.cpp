@@ -215,12 +215,7 @@ void Telecharge::countFile(bool reachedUnit)
 {
     ++m_runFiles;
     if (!reachedUnit)
-        countMissing();
-}
-
-void Telecharge::countMissing(int files)
-{
-    m_missingFiles += files;
+        ++m_missingFiles;
 }
 
 void Telecharge::noteStaged(const QString &fileName)

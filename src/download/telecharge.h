@@ -140,7 +140,6 @@ public:
     // Files of the current run that did not reach the unit (every file of the
     // run once the unit's flush failed).
     int missingFiles() const { return m_missingFiles; }
-    void countMissing(int files = 1);
 
     // InstallSession
     QString urlServeur() const override;

@@ -43,6 +43,10 @@ void Telecharge::Form_Load()
     const std::optional<GpsFamily> family = recherche_gps();
     if (!family)
         return;
+    // From the first write on, whatever goes wrong on the unit's medium fails
+    // the flush at the tail, even an error another program's flush of the unit
+    // was told of first; the flush closes what this opens.
+    drives().openForFlush(racineGps());
     m_running = true;
     ecran_progression();
     switch (*family) {

@@ -60,9 +60,18 @@ public:
     // The size of a file in bytes; -1 when there is no such file (or a folder).
     virtual qint64 fileSize(const QString &path) = 0;
 
+    // Opens the drive's root folder ("E:\"), to be flushed by flush(): what goes
+    // wrong on the medium from now on fails that flush, even an error another
+    // program's flush of the medium was told of first. A run calls it once it
+    // has found its unit, before its first write, and its flush closes the
+    // folder again: nothing on a unit stays open between runs. Opening the
+    // drive again closes the folder opened before.
+    virtual void openForFlush(const QString &root) = 0;
+
     // Puts everything written on the drive of this root ("E:\") onto its medium
-    // at once, so a unit pulled out afterwards holds it. False when the drive
-    // cannot be flushed (not in the table, gone, an error).
+    // at once, so a unit pulled out afterwards holds it, and closes the folder
+    // openForFlush opened. False when the drive cannot be flushed (not in the
+    // table, gone, an error of the medium since that open, or not opened).
     virtual bool flush(const QString &root) = 0;
 };
 

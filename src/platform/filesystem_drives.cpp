@@ -154,6 +154,12 @@ FileSystemDrives::FileSystemDrives(QList<DriveEntry> table)
     setTable(table);
 }
 
+FileSystemDrives::~FileSystemDrives()
+{
+    for (const int folder : std::as_const(m_flushFolders))
+        closeFolder(folder);
+}
+
 void FileSystemDrives::setTable(const QList<DriveEntry> &table)
 {
     m_table.clear();
@@ -172,12 +178,42 @@ std::optional<quint64> FileSystemDrives::mountPointDevice(const DriveEntry &driv
         return std::nullopt;
 #ifdef __linux__
     struct stat status {};
-    if (::stat(QFile::encodeName(drive.mountPoint).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    if (::stat(QFile::encodeName(drive.mountPoint).constData(), &status) != 0
+        || !S_ISDIR(status.st_mode))
         return std::nullopt;
     return quint64(status.st_dev);
 #else
     // No device number here: the check comes down to the folder being there.
     return QFileInfo(drive.mountPoint).isDir() ? std::optional<quint64>(0) : std::nullopt;
+#endif
+}
+
+int FileSystemDrives::openMountPoint(const DriveEntry &drive)
+{
+#ifdef __linux__
+    return ::open(QFile::encodeName(drive.mountPoint).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#else
+    Q_UNUSED(drive);
+    return -1;
+#endif
+}
+
+bool FileSystemDrives::syncFileSystem(int folder)
+{
+#ifdef __linux__
+    return ::syncfs(folder) == 0;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
+void FileSystemDrives::closeFolder(int folder)
+{
+#ifdef __linux__
+    ::close(folder);
+#else
+    Q_UNUSED(folder);
 #endif
 }
 
@@ -253,7 +289,8 @@ FileSystemDrives::Resolution FileSystemDrives::resolution(const QString &windows
         const bool last = i == components.size() - 1;
         if (last)
             resolved.parentIsFolder = exists && reached == EntryKind::Folder;
-        const StoredEntry stored = exists ? storedEntry(real, component, storedLastName && last) : StoredEntry();
+        const StoredEntry stored =
+            exists ? storedEntry(real, component, storedLastName && last) : StoredEntry();
         if (stored.name.isEmpty()) {
             exists = false;
             resolved.lastIsLink = last && stored.linkPassed;
@@ -409,31 +446,54 @@ qint64 FileSystemDrives::fileSize(const QString &path)
     return info.isFile() ? info.size() : -1;
 }
 
-bool FileSystemDrives::flush(const QString &root)
+std::optional<int> FileSystemDrives::takeFlushFolder(QChar letter)
 {
+    const auto opened = m_flushFolders.constFind(letter);
+    if (opened == m_flushFolders.constEnd())
+        return std::nullopt;
+    const int folder = opened.value();
+    m_flushFolders.erase(opened);
+    return folder;
+}
+
+bool FileSystemDrives::onRecordedDevice(QChar letter, int folder) const
+{
+    const auto recorded = m_recordedDevices.constFind(letter);
+    if (recorded == m_recordedDevices.constEnd())
+        return true; // not removable: nothing recorded
+    const std::optional<quint64> device = openedFolderDevice(folder);
+    return device && recorded.value() && *device == *recorded.value();
+}
+
+void FileSystemDrives::openForFlush(const QString &root)
+{
+    const QChar letter = driveLetter(root);
+    if (const std::optional<int> earlier = takeFlushFolder(letter))
+        closeFolder(*earlier);
     const DriveEntry *entry = reachableEntryFor(root);
     if (!entry || entry->mountPoint.isEmpty())
+        return;
+    const int folder = openMountPoint(*entry);
+    if (folder >= 0)
+        m_flushFolders.insert(letter, folder);
+}
+
+bool FileSystemDrives::flush(const QString &root)
+{
+    // The folder opened for this flush is closed whatever comes of it; a drive
+    // that was not opened for it is not flushed.
+    const QChar letter = driveLetter(root);
+    const std::optional<int> folder = takeFlushFolder(letter);
+    if (!folder)
         return false;
-#ifdef __linux__
-    const int folder = ::open(QFile::encodeName(entry->mountPoint).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    // The unit may have gone between the device check and the open: the folder
-    // opened must still be on the device recorded for a removable drive, or the
-    // flush would report the computer's own disk as the unit.
-    const auto recorded = m_recordedDevices.constFind(entry->letter.toUpper());
-    bool onItsDevice = true;
-    if (recorded != m_recordedDevices.constEnd()) {
-        const std::optional<quint64> opened = openedFolderDevice(folder);
-        onItsDevice = opened && recorded.value() && *opened == *recorded.value();
-    }
-    const bool flushed = onItsDevice && ::syncfs(folder) == 0;
-    ::close(folder);
+    // The unit may have gone since the open, or between the open's device
+    // check and the open itself: the mount point must still show the device
+    // recorded for a removable drive, and the folder opened must be on it, or
+    // the flush would report the computer's own disk as the unit.
+    const bool flushed = reachableEntryFor(root) && onRecordedDevice(letter, *folder)
+        && syncFileSystem(*folder);
+    closeFolder(*folder);
     return flushed;
-#else
-    return false;
-#endif
 }
 
 } // namespace tarvel

@@ -35,6 +35,10 @@ struct DriveEntry {
 class FileSystemDrives : public Drives {
 public:
     explicit FileSystemDrives(QList<DriveEntry> table = {});
+    // Closes the folders still open for a flush.
+    ~FileSystemDrives() override;
+    FileSystemDrives(const FileSystemDrives &) = delete;
+    FileSystemDrives &operator=(const FileSystemDrives &) = delete;
 
     // Takes a new drive table, recording the device of each removable drive's
     // mount point as it is now.
@@ -51,10 +55,18 @@ public:
                        const QStringList &keep = {}) override;
     bool writeFile(const QString &path, const QByteArray &bytes) override;
     qint64 fileSize(const QString &path) override;
-    // One syncfs(2) of the file system that holds the drive's mount point; for a
-    // removable drive, only once the opened folder shows the recorded device.
+    // Opens the drive's mount point, when the drive is reached, and keeps it
+    // open for flush(). The system reports a write-back error of a file system
+    // once to each file open on it when the error came, at that file's next
+    // sync: a folder opened only at the flush would miss an error that another
+    // program's sync collected first.
+    void openForFlush(const QString &root) override;
+    // One syncfs(2) through the folder openForFlush opened, which it then
+    // closes; for a removable drive, only while the mount point shows the
+    // recorded device and once that folder shows it too.
     bool flush(const QString &root) override;
 
+protected:
     // The real path of a program path, each component matched without regard
     // to case; missing components keep the given spelling. storedLastName: the
     // last component takes its stored spelling even where the file system
@@ -64,7 +76,6 @@ public:
     QString resolve(const QString &windowsPath, bool *allExist = nullptr,
                     bool storedLastName = false) const;
 
-protected:
     // Hidden or system entry, which directory searches pass over. Here: a name
     // that starts with "." or, on FAT file systems, the FAT attribute bits.
     virtual bool isHiddenOrSystem(const QString &realPath) const;
@@ -72,6 +83,14 @@ protected:
     // The device that holds a drive's mount point (st_dev of its status); none
     // when the mount point is gone or is not a folder.
     virtual std::optional<quint64> mountPointDevice(const DriveEntry &drive) const;
+
+    // Opens a drive's mount point as a folder: its descriptor, or -1.
+    virtual int openMountPoint(const DriveEntry &drive);
+    // syncfs(2) of the file system that holds an opened folder; false on an
+    // error, a write-back error reported to this descriptor included.
+    virtual bool syncFileSystem(int folder);
+    // Closes a folder that openMountPoint opened.
+    virtual void closeFolder(int folder);
 
     // The device that holds an opened folder (st_dev of its descriptor's
     // status); none when it cannot be examined.
@@ -94,10 +113,19 @@ private:
     // not in the table, or it is a removable drive whose mount point no longer
     // shows the device recorded with the table.
     const DriveEntry *reachableEntryFor(const QString &windowsPath) const;
+    // The folder openForFlush opened for a drive, which the caller now closes;
+    // none when there is none.
+    std::optional<int> takeFlushFolder(QChar letter);
+    // Whether an opened folder of a drive is on the device recorded for it
+    // (always, for a drive that is not removable).
+    bool onRecordedDevice(QChar letter, int folder) const;
+
     QMap<QChar, DriveEntry> m_table;
     // Removable drives only: the device of the mount point when the table was
     // read (none when it could not be examined then).
     QMap<QChar, std::optional<quint64>> m_recordedDevices;
+    // Letter -> the mount point folder openForFlush opened, until flush().
+    QMap<QChar, int> m_flushFolders;
 };
 
 // Windows path helpers shared by the drive services and their callers.

@@ -7,6 +7,24 @@
 
 namespace tarvel::test {
 
+int descriptorsAt(const QString &folder)
+{
+    // A descriptor's entry links to what it was opened on, by its real path
+    // as it is now.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty())
+        return 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    const QStringList names = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(name));
+        if (target == real || target.startsWith(real + QLatin1Char('/')))
+            ++count;
+    }
+    return count;
+}
+
 FolderDrives::FolderDrives() = default;
 
 QString FolderDrives::key(const QString &windowsPath)
@@ -96,10 +114,39 @@ void FolderDrives::changeDevice(QChar letter)
     m_changedDevices.insert(letter.toUpper());
 }
 
+void FolderDrives::reportWriteBackError(QChar letter)
+{
+    WriteBackErrors &errors = m_writeBackErrors[letter.toUpper()];
+    ++errors.count;
+    errors.told = false;
+}
+
+bool FolderDrives::WriteBackErrors::sync(quint64 &seen)
+{
+    if (seen == count)
+        return true;
+    seen = count;
+    told = true;
+    return false;
+}
+
+bool FolderDrives::syncByAnotherProgram(QChar letter)
+{
+    WriteBackErrors &errors = m_writeBackErrors[letter.toUpper()];
+    quint64 seen = errors.seenByNewFile();
+    return errors.sync(seen);
+}
+
+int FolderDrives::descriptorsOnDrive(QChar letter) const
+{
+    return descriptorsAt(table().value(letter.toUpper()).mountPoint);
+}
+
 void FolderDrives::clearRecords()
 {
     m_folderTests.clear();
     m_writes.clear();
+    m_opens.clear();
     m_flushes.clear();
 }
 
@@ -119,12 +166,18 @@ bool FolderDrives::writeFile(const QString &path, const QByteArray &bytes)
     return FileSystemDrives::writeFile(path, bytes);
 }
 
+void FolderDrives::openForFlush(const QString &root)
+{
+    m_opens << root;
+    FileSystemDrives::openForFlush(root);
+}
+
 bool FolderDrives::flush(const QString &root)
 {
     m_flushes << root;
-    if (m_failingFlushes)
-        return false;
-    return FileSystemDrives::flush(root);
+    // A failing flush still closes what the drive opened for it.
+    const bool flushed = FileSystemDrives::flush(root);
+    return flushed && !m_failingFlushes;
 }
 
 bool FolderDrives::isHiddenOrSystem(const QString &realPath) const
@@ -138,6 +191,31 @@ std::optional<quint64> FolderDrives::mountPointDevice(const DriveEntry &drive) c
     if (device && m_changedDevices.contains(drive.letter.toUpper()))
         return ~*device;
     return device;
+}
+
+int FolderDrives::openMountPoint(const DriveEntry &drive)
+{
+    const int folder = FileSystemDrives::openMountPoint(drive);
+    if (folder >= 0) {
+        const QChar letter = drive.letter.toUpper();
+        m_openFolders.insert(folder, {letter, m_writeBackErrors[letter].seenByNewFile()});
+    }
+    return folder;
+}
+
+bool FolderDrives::syncFileSystem(int folder)
+{
+    const bool synced = FileSystemDrives::syncFileSystem(folder);
+    const auto open = m_openFolders.find(folder);
+    if (open == m_openFolders.end())
+        return synced;
+    return m_writeBackErrors[open->letter].sync(open->seen) && synced;
+}
+
+void FolderDrives::closeFolder(int folder)
+{
+    m_openFolders.remove(folder);
+    FileSystemDrives::closeFolder(folder);
 }
 
 } // namespace tarvel::test
