@@ -11,21 +11,69 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 
 using namespace tarvel;
 using test::FixtureAnswer;
 using test::FixtureServer;
 using test::ManualClock;
 
-Q_DECLARE_METATYPE(FixtureAnswer)
-
 namespace {
 constexpr int kShortTimeoutMs = 1000;
+
+// The bound on a body that the bound tests set: a few KB.
+constexpr qint64 kSmallBound = 4096;
+
+// Who reads an answer: the transfer (a file) or a browser view (a page).
+enum class Reader { File, Page };
+
+// What becomes of an answer read under a bound.
+enum class Outcome {
+    Kept,                 // whole
+    Abandoned,            // no bytes, no document
+    AbandonedBeforeBody,  // so, on the announced length: the body held back never goes out
+    AbandonedMidStream,   // so, and the connection is closed long before the stream's end
+};
+
+FixtureAnswer answerOf(int status, const QByteArray &body, const QByteArray &contentType,
+                       const QList<QPair<QByteArray, QByteArray>> &headers = {})
+{
+    FixtureAnswer answer{status, body, FixtureAnswer::Mode::Normal, contentType};
+    answer.headers = headers;
+    return answer;
+}
+
+FixtureAnswer modeOf(FixtureAnswer::Mode mode, const QByteArray &body, int repeats = 1)
+{
+    FixtureAnswer answer{200, body, mode, "application/octet-stream"};
+    answer.repeats = repeats;
+    return answer;
+}
+
+// Text as UTF-16 bytes behind a byte-order mark, in either byte order.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+// The text between the head and the tail of a bare-text rendering.
+QString renderedText(const QString &markup)
+{
+    return markup.mid(kBareTextHeadLength, markup.size() - kBareTextHeadLength - kBareTextTailLength);
+}
 
 bool waitFor(const std::function<bool()> &condition)
 {
@@ -66,20 +114,54 @@ void paceBody(FixtureServer &server, TimedTransfer &timed, int chunkSize, int se
         server.releaseChunks(1);
     });
 }
+
+// A pace whose kept readings the test may count.
+class CountedPace : public TransferPace {
+public:
+    using TransferPace::TransferPace;
+    using TransferPace::readingsKept;
+};
 } // namespace
+
+Q_DECLARE_METATYPE(FixtureAnswer)
+Q_DECLARE_METATYPE(Reader)
+Q_DECLARE_METATYPE(Outcome)
 
 class NetworkTest : public QObject {
     Q_OBJECT
 private slots:
+    void wholeBodyArrives_data()
+    {
+        QTest::addColumn<FixtureAnswer>("answer");
+        QByteArray binary(300 * 1024, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char(i * 7);
+        const QByteArray list = "2.35,48.85,\"Aire de Saint-Arnoult\"\r\n1.44,43.60,\"Relais\"\r\n";
+        using Mode = FixtureAnswer::Mode;
+        QTest::newRow("300 KB binary") << answerOf(200, binary, "text/plain");
+        QTest::newRow("octet-stream") << answerOf(200, binary, "application/octet-stream");
+        // The same body passed on by a proxy.
+        QTest::newRow("203") << answerOf(203, binary, "application/octet-stream");
+        // A .csv list is text.
+        QTest::newRow("text/csv") << answerOf(200, list, "text/csv");
+        QTest::newRow("text/csv with a charset") << answerOf(200, list, "text/csv; charset=windows-1252");
+        QTest::newRow("text/plain list") << answerOf(200, list, "text/plain");
+        QTest::newRow("Content-Encoding: identity")
+            << answerOf(200, binary, "application/octet-stream", {{"Content-Encoding", "identity"}});
+        QTest::newRow("Content-Encoding: IDENTITY, blanks around")
+            << answerOf(200, binary, "application/octet-stream", {{"Content-Encoding", "  IDENTITY "}});
+        // No length: a clean close or the last chunk ends the body whole.
+        QTest::newRow("no length, clean close") << modeOf(Mode::UntilClose, binary);
+        QTest::newRow("chunked") << modeOf(Mode::Chunked, binary.left(64 * 1024), 3);
+    }
     void wholeBodyArrives()
     {
+        QFETCH(FixtureAnswer, answer);
         FixtureServer server;
-        QByteArray body(300 * 1024, '\0');
-        for (int i = 0; i < body.size(); ++i)
-            body[i] = char(i * 7);
-        server.setBody(QStringLiteral("data/pw/Tarvel-Station.gpi"), body);
+        server.setAnswer(QStringLiteral("data/pw/Tarvel-Station.gpi"), answer);
         TimedTransfer timed;
-        QCOMPARE(timed.transfer.fetch(server.baseUrl() + QStringLiteral("data/pw/Tarvel-Station.gpi")), body);
+        QCOMPARE(timed.transfer.fetch(server.baseUrl() + QStringLiteral("data/pw/Tarvel-Station.gpi")),
+                 answer.body.repeated(answer.repeats));
     }
 
     void failuresGiveNoBytes_data()
@@ -96,6 +178,30 @@ private slots:
         QTest::newRow("200 page opening with an XML prolog")
             << FixtureAnswer{200, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Wi-Fi</body></html>",
                              FixtureAnswer::Mode::Normal, "application/xhtml+xml"};
+        // Served as a page, whatever it holds.
+        QTest::newRow("200 text/html holding plain text")
+            << answerOf(200, "Erreur : fichier introuvable", "text/html");
+        QTest::newRow("200 text/html with a charset, mixed case")
+            << answerOf(200, "Erreur : fichier introuvable", "Text/HTML; charset=windows-1252");
+        QTest::newRow("200 application/xhtml+xml holding plain text")
+            << answerOf(200, "Erreur : fichier introuvable", "application/xhtml+xml");
+        // A portal page in UTF-16, served under a file's type.
+        const QString portal = QStringLiteral("<html><body>Portail Wi-Fi</body></html>");
+        QTest::newRow("UTF-16 page, little-endian")
+            << answerOf(200, utf16(portal, false), "application/octet-stream");
+        QTest::newRow("UTF-16 page, big-endian")
+            << answerOf(200, utf16(QStringLiteral("\r\n") + portal, true), "application/octet-stream");
+        // The request asks for identity: encoded bytes are not the file's.
+        const QByteArray gzipped = QByteArrayLiteral("\x1f\x8b\x08\0\0\0\0\0\0\x03\x0b\xf0\xf7\x04\0");
+        QTest::newRow("gzip-encoded")
+            << answerOf(200, gzipped, "application/octet-stream", {{"Content-Encoding", "gzip"}});
+        QTest::newRow("deflate-encoded, upper case")
+            << answerOf(200, gzipped, "application/octet-stream", {{"Content-Encoding", "DEFLATE"}});
+        // Half a file, to a request that asked no range.
+        QTest::newRow("206 partial content")
+            << answerOf(206, QByteArray(32 * 1024, 'g'), "application/octet-stream",
+                        {{"Content-Range", "bytes 0-32767/65536"}});
+        QTest::newRow("201 with a body") << answerOf(201, QByteArray(1024, 'g'), "application/octet-stream");
     }
     void failuresGiveNoBytes()
     {
@@ -110,32 +216,83 @@ private slots:
     void markupPageIsTold_data()
     {
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<bool>("markup");
-        QTest::newRow("doctype") << QByteArray("<!DOCTYPE html>\n<html>") << true;
-        QTest::newRow("html element") << QByteArray("<html><head>") << true;
-        QTest::newRow("upper case") << QByteArray("<HTML><HEAD>") << true;
-        QTest::newRow("doctype, mixed case") << QByteArray("<!doctype HTML public>") << true;
-        QTest::newRow("leading blanks") << QByteArray(" \r\n\t <html>") << true;
-        QTest::newRow("byte-order mark and blanks") << QByteArray("\xEF\xBB\xBF\r\n<!DOCTYPE html>") << true;
-        QTest::newRow("POI list naming <html later") << QByteArray("2.35,48.85,\"<html>\"\r\n") << false;
-        QTest::newRow("binary icon") << QByteArray("BM\x36\x04\0\0<html") << false;
-        QTest::newRow("XML prolog") << QByteArray("<?xml version=\"1.0\"?>\n<html lang=\"fr\">") << true;
-        QTest::newRow("other markup") << QByteArray("<?xml version=\"1.0\"?><gpx>") << true;
-        QTest::newRow("comment") << QByteArray("<!-- portail -->\n<html>") << true;
-        QTest::newRow("bare head") << QByteArray("<head><title>Wi-Fi</title></head>") << true;
-        QTest::newRow("script") << QByteArray("\r\n<script>location.href='/login'</script>") << true;
-        QTest::newRow("meta") << QByteArray("\xEF\xBB\xBF<meta http-equiv=\"refresh\" content=\"0\">") << true;
-        QTest::newRow("a lone <") << QByteArray("<") << true;
-        QTest::newRow("binary sound holding < later")
-            << QByteArrayLiteral("OggS\0\x02\0\0<\0<html>\x7f") << false;
-        QTest::newRow("NUL before <") << QByteArrayLiteral("\0<html>") << false;
-        QTest::newRow("blanks only") << QByteArray("\xEF\xBB\xBF \r\n") << false;
-        QTest::newRow("empty") << QByteArray() << false;
+        // Told by the body (no content type given).
+        const auto byBody = [](const char *name, const QByteArray &body, bool markup) {
+            QTest::newRow(name) << body << QByteArray() << markup;
+        };
+        byBody("doctype", QByteArray("<!DOCTYPE html>\n<html>"), true);
+        byBody("html element", QByteArray("<html><head>"), true);
+        byBody("upper case", QByteArray("<HTML><HEAD>"), true);
+        byBody("doctype, mixed case", QByteArray("<!doctype HTML public>"), true);
+        byBody("leading blanks", QByteArray(" \r\n\t <html>"), true);
+        byBody("byte-order mark and blanks", QByteArray("\xEF\xBB\xBF\r\n<!DOCTYPE html>"), true);
+        byBody("POI list naming <html later", QByteArray("2.35,48.85,\"<html>\"\r\n"), false);
+        byBody("binary icon", QByteArray("BM\x36\x04\0\0<html"), false);
+        byBody("XML prolog", QByteArray("<?xml version=\"1.0\"?>\n<html lang=\"fr\">"), true);
+        byBody("other markup", QByteArray("<?xml version=\"1.0\"?><gpx>"), true);
+        byBody("comment", QByteArray("<!-- portail -->\n<html>"), true);
+        byBody("bare head", QByteArray("<head><title>Wi-Fi</title></head>"), true);
+        byBody("script", QByteArray("\r\n<script>location.href='/login'</script>"), true);
+        byBody("meta", QByteArray("\xEF\xBB\xBF<meta http-equiv=\"refresh\" content=\"0\">"), true);
+        byBody("a lone <", QByteArray("<"), true);
+        byBody("binary sound holding < later", QByteArrayLiteral("OggS\0\x02\0\0<\0<html>\x7f"), false);
+        byBody("NUL before <", QByteArrayLiteral("\0<html>"), false);
+        byBody("blanks only", QByteArray("\xEF\xBB\xBF \r\n"), false);
+        byBody("empty", QByteArray(), false);
+        // UTF-16: the mark gives the byte order; blanks and "<" are two-byte units.
+        byBody("UTF-16 little-endian page", utf16(QStringLiteral("<html>"), false), true);
+        byBody("UTF-16 big-endian page", utf16(QStringLiteral("<!DOCTYPE html>"), true), true);
+        byBody("UTF-16 little-endian, blanks first", utf16(QStringLiteral(" \r\n\t<head>"), false), true);
+        byBody("UTF-16 big-endian, blanks first", utf16(QStringLiteral("\n <meta>"), true), true);
+        byBody("UTF-16 little-endian text", utf16(QStringLiteral("POI <html>"), false), false);
+        byBody("UTF-16 little-endian, < as the high byte", QByteArrayLiteral("\xFF\xFE\0<"), false);
+        byBody("UTF-16 big-endian, < as the low byte", QByteArrayLiteral("\xFE\xFF<\0"), false);
+        byBody("UTF-16 mark, < with no second byte", QByteArrayLiteral("\xFF\xFE<"), false);
+        byBody("UTF-16 mark and blanks only", utf16(QStringLiteral(" \r\n"), true), false);
+        // Told by the content type, whatever the body holds.
+        QTest::newRow("text/html holding plain text")
+            << QByteArray("Erreur : fichier introuvable") << QByteArray("text/html") << true;
+        QTest::newRow("text/html, mixed case, blanks and a charset")
+            << QByteArray("Erreur") << QByteArray(" Text/HTML ; charset=utf-8") << true;
+        QTest::newRow("application/xhtml+xml holding plain text")
+            << QByteArray("Wi-Fi") << QByteArray("APPLICATION/XHTML+XML") << true;
+        QTest::newRow("text/html holding a binary file")
+            << QByteArrayLiteral("\x01\x1c\0\0\0POI") << QByteArray("text/html") << true;
+        QTest::newRow("text/plain holding plain text")
+            << QByteArray("Erreur : fichier introuvable") << QByteArray("text/plain") << false;
+        QTest::newRow("text/csv list") << QByteArray("2.35,48.85,\"Aire\"\r\n") << QByteArray("text/csv") << false;
+        QTest::newRow("text/plain holding a page") << QByteArray("<html>") << QByteArray("text/plain") << true;
+        QTest::newRow("another type whose name begins with text/html")
+            << QByteArray("x") << QByteArray("text/html-sandboxed") << false;
+        QTest::newRow("html only in a parameter")
+            << QByteArray("x") << QByteArray("text/plain; profile=text/html") << false;
     }
     void markupPageIsTold()
     {
         QFETCH(QByteArray, body);
-        QTEST(looksLikeMarkupPage(body), "markup");
+        QFETCH(QByteArray, contentType);
+        QTEST(looksLikeMarkupPage(body, contentType), "markup");
+    }
+
+    void contentEncodingIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("contentEncoding");
+        QTest::addColumn<bool>("identity");
+        QTest::newRow("none") << QByteArray() << true;
+        QTest::newRow("identity") << QByteArray("identity") << true;
+        QTest::newRow("mixed case, blanks around") << QByteArray(" \tIdentity  ") << true;
+        QTest::newRow("gzip") << QByteArray("gzip") << false;
+        QTest::newRow("gzip, upper case") << QByteArray("GZIP") << false;
+        QTest::newRow("x-gzip") << QByteArray("x-gzip") << false;
+        QTest::newRow("br") << QByteArray("br") << false;
+        QTest::newRow("identity, then gzip") << QByteArray("identity, gzip") << false;
+    }
+    void contentEncodingIsTold()
+    {
+        QFETCH(QByteArray, contentEncoding);
+        QTEST(isIdentityEncoding(contentEncoding), "identity");
     }
 
     void binaryBodyHoldingMarkupLaterArrivesWhole()
@@ -229,7 +386,7 @@ private slots:
     void paceKeepsFewReadingsOfALongTransfer()
     {
         // A byte every millisecond for ten minutes: healthy all along.
-        TransferPace pace(0);
+        CountedPace pace(0);
         std::size_t mostKept = 0;
         for (qint64 ms = 1; ms <= 600'000; ++ms) {
             QVERIFY(!pace.tooSlow(ms, ms));
@@ -389,7 +546,7 @@ private slots:
         const QString markup = view.firstChildInnerHtml();
         QCOMPARE(markup.left(kBareTextHeadLength), QStringLiteral("<HEAD></HEAD>\r\n<BODY>"));
         QCOMPARE(markup.right(kBareTextTailLength), QStringLiteral("</BODY>"));
-        QTEST(markup.mid(kBareTextHeadLength, markup.size() - kBareTextHeadLength - kBareTextTailLength), "text");
+        QTEST(renderedText(markup), "text");
     }
 
     void answerTextIsDecoded_data()
@@ -466,6 +623,137 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(completed.count(), 0);
         QVERIFY(!view.documentHasChildNodes());
+    }
+
+    void pageCompletesForAnySuccess_data()
+    {
+        // The file rules are not the browser view's: a sign-in answer may
+        // come as text/html, with any 2xx status.
+        QTest::addColumn<FixtureAnswer>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("200 text/html") << answerOf(200, "oui10gDupont", "text/html; charset=utf-8")
+                                       << QStringLiteral("oui10gDupont");
+        QTest::newRow("200 application/xhtml+xml") << answerOf(200, "oui10gDupont", "application/xhtml+xml")
+                                                   << QStringLiteral("oui10gDupont");
+        QTest::newRow("200 body opening with <") << answerOf(200, "<p>oui</p>", "text/html")
+                                                 << QStringLiteral("&lt;p&gt;oui&lt;/p&gt;");
+        QTest::newRow("201") << answerOf(201, "ok", "text/plain") << QStringLiteral("ok");
+        QTest::newRow("203") << answerOf(203, "xEurope_Map@", "text/plain") << QStringLiteral("xEurope_Map@");
+        QTest::newRow("206") << answerOf(206, "ok", "text/plain", {{"Content-Range", "bytes 0-1/2"}})
+                             << QStringLiteral("ok");
+        QTest::newRow("200 with a content encoding")
+            << answerOf(200, "ok", "text/plain", {{"Content-Encoding", "gzip"}}) << QStringLiteral("ok");
+    }
+    void pageCompletesForAnySuccess()
+    {
+        QFETCH(FixtureAnswer, answer);
+        FixtureServer server;
+        server.setAnswer(QStringLiteral("listing.asp"), answer);
+        QNetworkAccessManager network;
+        HttpBrowserView view(network, kShortTimeoutMs);
+        QSignalSpy completed(&view, &BrowserView::documentComplete);
+        view.navigate(server.baseUrl() + QStringLiteral("listing.asp"));
+        QVERIFY(waitFor([&] { return completed.count() == 1; }));
+        QTEST(renderedText(view.firstChildInnerHtml()), "text");
+    }
+
+    void boundsDefaultToTheirNamedValues()
+    {
+        QCOMPARE(kFileBodyBound, qint64(268'435'456));
+        QCOMPARE(kPageBound, qint64(1'048'576));
+        TimedTransfer timed;
+        QCOMPARE(timed.transfer.bodyBound(), kFileBodyBound);
+        QNetworkAccessManager network;
+        QCOMPARE(HttpBrowserView(network).pageBound(), kPageBound);
+        // The factory's views take its bound.
+        HttpBrowserViewFactory defaults(network);
+        HttpBrowserViewFactory small(network, kShortTimeoutMs, kSmallBound);
+        QCOMPARE(static_cast<HttpBrowserView &>(*defaults.createBrowserView()).pageBound(), kPageBound);
+        QCOMPARE(static_cast<HttpBrowserView &>(*small.createBrowserView()).pageBound(), kSmallBound);
+    }
+
+    void bodiesPastTheBoundAreAbandoned_data()
+    {
+        QTest::addColumn<Reader>("reader");
+        QTest::addColumn<FixtureAnswer>("answer");
+        QTest::addColumn<Outcome>("outcome");
+        using Mode = FixtureAnswer::Mode;
+        const QByteArray atBound(kSmallBound, 'x');
+        const QByteArray pastBound(kSmallBound + 1, 'x');
+        // Far past the bound: 128 MiB, streamed as fast as the client takes it.
+        const FixtureAnswer stream = modeOf(Mode::Chunked, QByteArray(64 * 1024, 'x'), 2048);
+        for (const auto &[reader, name] : {std::pair{Reader::File, "file"}, std::pair{Reader::Page, "page"}}) {
+            const auto row = [name = name](const char *what) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(what))));
+            };
+            *row("exactly at the bound") << reader << modeOf(Mode::Normal, atBound) << Outcome::Kept;
+            *row("exactly at the bound, chunked") << reader << modeOf(Mode::Chunked, atBound) << Outcome::Kept;
+            *row("exactly at the bound, no length") << reader << modeOf(Mode::UntilClose, atBound) << Outcome::Kept;
+            *row("a byte past, chunked") << reader << modeOf(Mode::Chunked, pastBound) << Outcome::Abandoned;
+            *row("a byte past, no length") << reader << modeOf(Mode::UntilClose, pastBound) << Outcome::Abandoned;
+            *row("a byte past, announced") << reader << FixtureAnswer::heldBack(pastBound)
+                                           << Outcome::AbandonedBeforeBody;
+            *row("far past, streamed") << reader << stream << Outcome::AbandonedMidStream;
+        }
+    }
+    void bodiesPastTheBoundAreAbandoned()
+    {
+        QFETCH(Reader, reader);
+        QFETCH(FixtureAnswer, answer);
+        QFETCH(Outcome, outcome);
+        FixtureServer server;
+        server.setAnswer(QStringLiteral("answer"), answer);
+        const QString url = server.baseUrl() + QStringLiteral("answer");
+        TimedTransfer timed;   // its access manager serves the browser view too
+        timed.transfer.setBodyBound(kSmallBound);
+        // A body held back goes out once the headers have reached a reply
+        // still running: only a reply abandoned on the announced length
+        // comes back without it.
+        bool released = false;
+        server.setRequestObserver([&](const QString &) {
+            const QList<QNetworkReply *> replies = timed.network.findChildren<QNetworkReply *>();
+            if (replies.isEmpty())
+                return;
+            QNetworkReply *reply = replies.last();
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&server, &released, reply] {
+                if (reply->isRunning() && !released) {
+                    released = true;
+                    server.releaseChunks();
+                }
+            });
+        });
+        std::optional<QByteArray> read;
+        if (reader == Reader::File) {
+            const QByteArray body = timed.transfer.fetch(url);
+            if (!body.isEmpty())
+                read = body;
+        } else {
+            HttpBrowserView view(timed.network, kShortTimeoutMs, kSmallBound);
+            QSignalSpy completed(&view, &BrowserView::documentComplete);
+            view.navigate(url);
+            const QList<QNetworkReply *> replies = timed.network.findChildren<QNetworkReply *>();
+            QCOMPARE(replies.size(), 1);
+            const QPointer<QNetworkReply> reply = replies.first();
+            QVERIFY(waitFor([&] { return completed.count() > 0 || !reply || reply->isFinished(); }));
+            QCoreApplication::processEvents();
+            if (completed.count() > 0)
+                read = renderedText(view.firstChildInnerHtml()).toLatin1();
+        }
+        if (outcome == Outcome::Kept) {
+            QVERIFY(read);
+            QCOMPARE(*read, answer.body.repeated(answer.repeats));
+            return;
+        }
+        QVERIFY2(!read, "read past the bound");
+        if (outcome == Outcome::AbandonedBeforeBody)
+            QVERIFY2(!released, "the body was waited for");
+        if (outcome == Outcome::AbandonedMidStream) {
+            // The connection is closed: the server's next write fails.
+            QVERIFY(waitFor([&] { return server.chunkedStreamCut(); }));
+            const qint64 whole = answer.body.size() * qint64(answer.repeats);
+            QVERIFY2(server.chunkedBytesSent() < whole / 4,
+                     qPrintable(QStringLiteral("sent %1 of %2").arg(server.chunkedBytesSent()).arg(whole)));
+        }
     }
 
     void secondNavigationReplacesPendingOne()

@@ -10,16 +10,6 @@
 
 namespace tarvel {
 
-qint64 SystemClock::currentSecond() const
-{
-    return QDateTime::currentSecsSinceEpoch();
-}
-
-qint64 SystemClock::currentMillisecond() const
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 namespace {
 
 // Sleeps until an event arrives or waitMs milliseconds have passed (none
@@ -34,22 +24,16 @@ void waitForEventsOrAfter(qint64 waitMs)
     waitForEvents();
 }
 
-qint64 untilNextSecond(qint64 nowMs)
-{
-    return 1000 - nowMs % 1000;
-}
-
 } // namespace
+
+qint64 SystemClock::currentSecond() const
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
 
 void SystemClock::waitForEventsOrNextSecond()
 {
-    waitForEventsOrAfter(untilNextSecond(currentMillisecond()));
-}
-
-void SystemClock::waitForEventsOrMillisecond(qint64 millisecond)
-{
-    const qint64 now = currentMillisecond();
-    waitForEventsOrAfter(qMin(millisecond - now, untilNextSecond(now)));
+    waitForEventsOrAfter(1000 - QDateTime::currentMSecsSinceEpoch() % 1000);
 }
 
 MonotonicClock::MonotonicClock()
@@ -57,29 +41,15 @@ MonotonicClock::MonotonicClock()
     m_elapsed.start();
 }
 
-qint64 MonotonicClock::currentSecond() const
-{
-    return currentMillisecond() / 1000;
-}
-
 qint64 MonotonicClock::currentMillisecond() const
 {
     return m_elapsed.elapsed();
-}
-
-void MonotonicClock::waitForEventsOrNextSecond()
-{
-    waitForEventsOrAfter(untilNextSecond(currentMillisecond()));
 }
 
 void MonotonicClock::waitForEventsOrMillisecond(qint64 millisecond)
 {
     waitForEventsOrAfter(millisecond - currentMillisecond());
 }
-
-} // namespace tarvel
-
-namespace tarvel {
 
 void waitWholeSeconds(Clock &clock, int seconds)
 {

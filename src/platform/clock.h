@@ -5,8 +5,8 @@
 
 namespace tarvel {
 
-// The clock the program reads, to the whole second or to the millisecond, and
-// the ways the program waits on it.
+// The clock of the windows' timed phases: the time to the whole second, and
+// a wait for the next one.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -14,13 +14,19 @@ public:
     // Current time, counted in whole seconds.
     virtual qint64 currentSecond() const = 0;
 
-    // Current time, counted in milliseconds on the same time line (its
-    // whole seconds are currentSecond()).
-    virtual qint64 currentMillisecond() const = 0;
-
     // Sleeps until a window event is pending or the next whole second begins,
     // then runs the pending events. Costs no CPU while idle.
     virtual void waitForEventsOrNextSecond() = 0;
+};
+
+// The clock of a transfer's pace: the time to the millisecond, and a wait
+// until a given millisecond.
+class MillisecondClock {
+public:
+    virtual ~MillisecondClock() = default;
+
+    // Current time, counted in milliseconds.
+    virtual qint64 currentMillisecond() const = 0;
 
     // Sleeps until a window event is pending or the clock reaches millisecond
     // (at once when it already has), then runs the pending events. Costs no
@@ -28,34 +34,25 @@ public:
     virtual void waitForEventsOrMillisecond(qint64 millisecond) = 0;
 };
 
-// The system clock; waits on the Qt event loop.
-// A wait for a millisecond never sleeps past the next whole second, so a wall
-// clock set back cannot hold it.
+// The system's wall clock; waits on the Qt event loop.
 class SystemClock : public Clock {
 public:
     qint64 currentSecond() const override;
-    qint64 currentMillisecond() const override;
     void waitForEventsOrNextSecond() override;
-    void waitForEventsOrMillisecond(qint64 millisecond) override;
 };
 
 // Time since the clock was made, on a clock the system never sets back or
-// forward: for time bounds that must not jump with the wall clock.
-class MonotonicClock : public Clock {
+// forward: for time bounds that must not jump with the wall clock. Waits on
+// the Qt event loop.
+class MonotonicClock : public MillisecondClock {
 public:
     MonotonicClock();
-    qint64 currentSecond() const override;
     qint64 currentMillisecond() const override;
-    void waitForEventsOrNextSecond() override;
     void waitForEventsOrMillisecond(qint64 millisecond) override;
 
 private:
     QElapsedTimer m_elapsed;
 };
-
-} // namespace tarvel
-
-namespace tarvel {
 
 // Waits until the number of whole seconds since the call, taken without its
 // sign, reaches seconds; window events run meanwhile. A clock set back ends

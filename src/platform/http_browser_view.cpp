@@ -43,8 +43,8 @@ QString decodeAnswerText(const QByteArray &body, const QByteArray &contentType)
     return fromWindows1252(body);
 }
 
-HttpBrowserView::HttpBrowserView(QNetworkAccessManager &network, int timeoutMs)
-    : m_network(network), m_timeoutMs(timeoutMs)
+HttpBrowserView::HttpBrowserView(QNetworkAccessManager &network, int timeoutMs, qint64 pageBound)
+    : m_network(network), m_timeoutMs(timeoutMs), m_pageBound(pageBound)
 {
 }
 
@@ -74,6 +74,8 @@ void HttpBrowserView::navigate(const QString &url)
     QNetworkReply *reply = m_network.get(request);
     m_pending = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    // A page past the bound fails as it arrives: no document.
+    abandonPastBound(*reply, m_pageBound);
 }
 
 void HttpBrowserView::onFinished(QNetworkReply *reply)
@@ -93,7 +95,7 @@ void HttpBrowserView::onFinished(QNetworkReply *reply)
 
 std::unique_ptr<BrowserView> HttpBrowserViewFactory::createBrowserView()
 {
-    return std::make_unique<HttpBrowserView>(m_network, m_timeoutMs);
+    return std::make_unique<HttpBrowserView>(m_network, m_timeoutMs, m_pageBound);
 }
 
 } // namespace tarvel

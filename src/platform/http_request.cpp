@@ -20,11 +20,50 @@ QNetworkRequest programRequest(const QString &url, int timeoutMs)
     return request;
 }
 
+void abandonPastBound(QNetworkReply &reply, qint64 bound)
+{
+    QNetworkReply *watched = &reply;
+    const auto check = [watched, bound] {
+        if (!watched->isRunning())
+            return;
+        const QVariant announced = watched->header(QNetworkRequest::ContentLengthHeader);
+        // Nothing is read before the end, so what is available is what came.
+        if ((announced.isValid() && announced.toLongLong() > bound) || watched->bytesAvailable() > bound)
+            watched->abort();
+    };
+    // The client reads no further ahead than a byte past the bound.
+    watched->setReadBufferSize(bound + 1);
+    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, check);
+    QObject::connect(watched, &QIODevice::readyRead, watched, check);
+}
+
+namespace {
+
+int httpStatus(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// The media type of a Content-Type value, in lower case: "text/html" for
+// "Text/HTML; charset=utf-8".
+QByteArray mediaType(const QByteArray &contentType)
+{
+    const qsizetype parameters = contentType.indexOf(';');
+    return (parameters < 0 ? contentType : contentType.left(parameters)).trimmed().toLower();
+}
+
+bool isBlank(char16_t unit)
+{
+    return unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n' || unit == '\f' || unit == '\v';
+}
+
+} // namespace
+
 std::optional<QByteArray> completeSuccessBody(QNetworkReply &reply)
 {
     if (reply.error() != QNetworkReply::NoError || !reply.isOpen())
         return std::nullopt;
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = httpStatus(reply);
     if (status < 200 || status > 299)
         return std::nullopt;
     QByteArray body = reply.readAll();
@@ -32,6 +71,23 @@ std::optional<QByteArray> completeSuccessBody(QNetworkReply &reply)
     if (length.isValid() && length.toLongLong() != body.size())
         return std::nullopt;
     return body;
+}
+
+std::optional<QByteArray> completeFileBody(QNetworkReply &reply)
+{
+    const int status = httpStatus(reply);
+    if ((status != 200 && status != 203) || !isIdentityEncoding(reply.rawHeader("Content-Encoding")))
+        return std::nullopt;
+    std::optional<QByteArray> body = completeSuccessBody(reply);
+    if (!body || body->isEmpty() || looksLikeMarkupPage(*body, reply.rawHeader("Content-Type")))
+        return std::nullopt;
+    return body;
+}
+
+bool isIdentityEncoding(const QByteArray &contentEncoding)
+{
+    const QByteArray coding = contentEncoding.trimmed();
+    return coding.isEmpty() || coding.compare("identity", Qt::CaseInsensitive) == 0;
 }
 
 bool hasDotSegment(const QString &url)
@@ -55,15 +111,33 @@ bool hasDotSegment(const QString &url)
     return false;
 }
 
-bool looksLikeMarkupPage(const QByteArray &body)
+bool looksLikeMarkupPage(const QByteArray &body, const QByteArray &contentType)
 {
-    QByteArrayView rest(body);
-    if (rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.sliced(3);
-    while (!rest.isEmpty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\r'
-                               || rest.front() == '\n' || rest.front() == '\f' || rest.front() == '\v'))
-        rest = rest.sliced(1);
-    return rest.startsWith('<');
+    const QByteArray type = mediaType(contentType);
+    if (type == "text/html" || type == "application/xhtml+xml")
+        return true;
+    // The body's code units: bytes, or after a UTF-16 byte-order mark
+    // two-byte units in the order it gives.
+    qsizetype at = 0;
+    qsizetype unitSize = 1;
+    bool bigEndian = false;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        at = 3;
+    } else if (body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF")) {
+        at = 2;
+        unitSize = 2;
+        bigEndian = body.startsWith("\xFE\xFF");
+    }
+    for (; at + unitSize <= body.size(); at += unitSize) {
+        const uchar first = uchar(body.at(at));
+        const uchar second = unitSize == 2 ? uchar(body.at(at + 1)) : 0;
+        const char16_t unit = unitSize == 1 ? first
+                              : bigEndian   ? char16_t(first << 8 | second)
+                                            : char16_t(second << 8 | first);
+        if (!isBlank(unit))
+            return unit == '<';
+    }
+    return false;
 }
 
 } // namespace tarvel

@@ -17,7 +17,7 @@ void useSystemProxySettings()
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
 
-HttpTransfer::HttpTransfer(QNetworkAccessManager &network, Clock &clock)
+HttpTransfer::HttpTransfer(QNetworkAccessManager &network, MillisecondClock &clock)
     : m_network(network), m_clock(clock)
 {
     useSystemProxySettings();
@@ -34,6 +34,8 @@ QByteArray HttpTransfer::fetch(const QString &url, const GiveUp &giveUp)
         return QByteArray();
 
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
+    // A body past the bound fails the reply as it arrives (aborted: no bytes).
+    abandonPastBound(*reply, m_bodyBound);
     TransferPace pace(m_clock.currentMillisecond());
     while (!reply->isFinished()) {
         // Wakes for the reply's progress, a stop, or the moment the pace
@@ -49,10 +51,8 @@ QByteArray HttpTransfer::fetch(const QString &url, const GiveUp &giveUp)
     }
     if (givenUp())
         return QByteArray();
-    const std::optional<QByteArray> body = completeSuccessBody(*reply);
-    if (!body || looksLikeMarkupPage(*body))
-        return QByteArray(); // a markup page is an error page (a captive portal), never a file
-    return *body;
+    // A markup page is an error page (a captive portal), never a file.
+    return completeFileBody(*reply).value_or(QByteArray());
 }
 
 } // namespace tarvel

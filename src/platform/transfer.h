@@ -8,9 +8,10 @@
 namespace tarvel {
 
 // The transfer control: fetches a URL's whole body as bytes over HTTP, letting
-// window events run while it waits. Only a complete 2xx body counts: an error
-// status, a reset, a body shorter than announced, a transfer gone too slow or
-// a markup page in place of a file yields no bytes, and so does an empty body.
+// window events run while it waits. Only a complete body with status 200 (or
+// 203) counts: any other status, a content encoding, a reset, a body shorter
+// than announced, a body too large, a transfer gone too slow or a markup page
+// in place of a file yields no bytes, and so does an empty body.
 class Transfer {
 public:
     // Asked each time the wait wakes; true abandons the fetch at once, with no

@@ -28,6 +28,7 @@ public:
     // arrives.
     qint64 givesUpAt() const;
 
+protected:
     // How many readings are kept: never more than kMinBytes, however long
     // the transfer.
     std::size_t readingsKept() const { return m_readings.size(); }

@@ -11,16 +11,12 @@ namespace tarvel::test {
 // A clock that moves only when the program waits on it: each wait runs the
 // pending events and then advances one whole second, so a 60-second phase runs
 // in milliseconds. Actions scheduled for a second run when the clock reaches it.
-// It has whole seconds only: its milliseconds are its seconds times 1,000, and
-// a wait for a millisecond is a wait like any other.
 class FakeClock : public Clock {
 public:
     explicit FakeClock(qint64 start = 1'000'000) : m_now(start), m_start(start) {}
 
     qint64 currentSecond() const override { return m_now; }
-    qint64 currentMillisecond() const override { return m_now * 1000; }
     void waitForEventsOrNextSecond() override;
-    void waitForEventsOrMillisecond(qint64) override { waitForEventsOrNextSecond(); }
 
     qint64 start() const { return m_start; }
     qint64 elapsed() const { return m_now - m_start; }

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace tarvel::test {
 
@@ -28,6 +29,8 @@ struct FixtureServer::State {
     std::condition_variable stopped;
     bool stopping = false;
     int releasedChunks = 0;   // Paced: chunks the test let out, all answers together
+    qint64 chunkedBytesSent = 0;    // Chunked: all answers together
+    bool chunkedStreamCut = false;
     QMap<QString, FixtureAnswer> answers;
     FixtureAnswer fallback{404, "Not Found", FixtureAnswer::Mode::Normal, "text/plain"};
     QStringList targets;
@@ -65,6 +68,8 @@ void answer(FixtureServer::State &state, const httplib::Request &request, httpli
     }
 
     response.status = chosen.status;
+    for (const auto &[name, value] : std::as_const(chosen.headers))
+        response.set_header(name.toStdString(), value.toStdString());
     const std::string contentType = chosen.contentType.toStdString();
     const auto body = std::make_shared<std::string>(chosen.body.toStdString());
     switch (chosen.mode) {
@@ -110,6 +115,38 @@ void answer(FixtureServer::State &state, const httplib::Request &request, httpli
             });
         break;
     }
+    case FixtureAnswer::Mode::Chunked: {
+        FixtureServer::State *raw = &state;
+        const auto left = std::make_shared<int>(chosen.repeats);
+        response.set_chunked_content_provider(
+            contentType, [raw, body, left](size_t, httplib::DataSink &sink) {
+                if (*left <= 0) {
+                    sink.done();
+                    return true;
+                }
+                --*left;
+                if (!sink.write(body->data(), body->size()))
+                    return false;
+                std::lock_guard<std::mutex> lock(raw->mutex);
+                raw->chunkedBytesSent += qint64(body->size());
+                return true;
+            },
+            // Told whether the stream went out whole: not when a write
+            // failed, nor when the client was gone before one.
+            [raw](bool whole) {
+                std::lock_guard<std::mutex> lock(raw->mutex);
+                if (!whole)
+                    raw->chunkedStreamCut = true;
+            });
+        break;
+    }
+    case FixtureAnswer::Mode::UntilClose:
+        // The server would keep the connection for a next request: ending
+        // the provider closes it once the whole body is out.
+        response.set_content_provider(contentType, [body](size_t offset, httplib::DataSink &sink) {
+            return offset < body->size() && sink.write(body->data() + offset, body->size() - offset);
+        });
+        break;
     }
 }
 
@@ -210,6 +247,18 @@ void FixtureServer::releaseChunks(int count)
         m_state->releasedChunks += count;
     }
     m_state->stopped.notify_all();
+}
+
+qint64 FixtureServer::chunkedBytesSent() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->chunkedBytesSent;
+}
+
+bool FixtureServer::chunkedStreamCut() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->chunkedStreamCut;
 }
 
 bool FixtureServer::waitForTargetCount(int count, int timeoutMs) const

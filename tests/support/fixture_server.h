@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -17,12 +19,18 @@ struct FixtureAnswer {
         CutShort,   // announces the body's length, sends half of it, closes
         Stall,      // sends the headers, then nothing until the server stops
         Paced,      // sends the headers, then a chunk each time the test releases one
+        Chunked,    // no length: the body, repeats times over, a chunk each time,
+                    // as fast as the client takes it (chunkedBytesSent counts)
+        UntilClose, // no length and no chunks: the body, then the connection closes
     };
     int status = 200;
     QByteArray body;
     Mode mode = Mode::Normal;
     QByteArray contentType = "text/plain";
     int chunkSize = 0;   // Paced: bytes a chunk
+    int repeats = 1;     // Chunked: times the body goes out
+    // Further headers of the answer, as given ("Content-Encoding", "gzip").
+    QList<QPair<QByteArray, QByteArray>> headers;
 
     // Headers at once, then the whole body only once the test releases it:
     // a fetch that was not abandoned meanwhile would receive it.
@@ -67,6 +75,12 @@ public:
 
     // Paced answers: lets this many more chunks go out (from any thread).
     void releaseChunks(int count = 1);
+
+    // Chunked answers, all together: the body bytes the server managed to
+    // send, and whether one ended before its whole body went out (a write
+    // failed: the client had closed the connection).
+    qint64 chunkedBytesSent() const;
+    bool chunkedStreamCut() const;
 
     // Runs Qt events until the server has recorded count requests or the bound
     // elapses; true when reached.

@@ -6,11 +6,6 @@
 
 namespace tarvel::test {
 
-void ManualClock::waitForEventsOrNextSecond()
-{
-    waitForEvents();
-}
-
 void ManualClock::waitForEventsOrMillisecond(qint64 millisecond)
 {
     m_lastWakeMs = millisecond;

@@ -4,15 +4,13 @@
 
 namespace tarvel::test {
 
-// A clock that moves only when the test moves it. A wait on it sleeps until
-// a window event arrives (its time never wakes it), so a transfer timed on
-// it runs against the real network at real speed, and its time bounds are
-// crossed exactly when the test says.
-class ManualClock : public Clock {
+// A clock of milliseconds that moves only when the test moves it. A wait on
+// it sleeps until a window event arrives (its time never wakes it), so a
+// transfer timed on it runs against the real network at real speed, and its
+// time bounds are crossed exactly when the test says.
+class ManualClock : public MillisecondClock {
 public:
-    qint64 currentSecond() const override { return m_nowMs / 1000; }
     qint64 currentMillisecond() const override { return m_nowMs; }
-    void waitForEventsOrNextSecond() override;
     // Returns once the pending events have run when the clock has already
     // reached millisecond; otherwise waits for an event.
     void waitForEventsOrMillisecond(qint64 millisecond) override;
