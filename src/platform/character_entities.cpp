@@ -57,10 +57,10 @@ std::optional<QString> entityText(const QString &name)
             return QString(QChar(entity.character));
     }
     if (const std::optional<char32_t> code = referencedCode(name)) {
-        // Browsers read a reference to 128 .. 159 as the Windows-1252
-        // character of that byte: a server encoder on such a machine writes
-        // "’" as "&#146;".
-        if (*code >= 0x80 && *code <= 0x9F)
+        // Browsers read a reference below 256 as the Windows-1252 character
+        // of that byte, which differs from the code point only from 128 to
+        // 159: a server encoder on such a machine writes "’" as "&#146;".
+        if (*code < 0x100)
             return QString(windows1252Character(uchar(*code)));
         return QString::fromUcs4(&*code, 1);
     }
